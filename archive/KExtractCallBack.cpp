@@ -1,0 +1,137 @@
+#include "KExtractCallBack.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+#include "KCallBackLocks.h"
+
+namespace {
+
+using Guard = boost::lock_guard<boost::mutex>;
+
+const uint64_t* AsTicks(const FILETIME* time, uint64_t& storage) {
+    if (!time)
+        return nullptr;
+    storage = (static_cast<uint64_t>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+    return &storage;
+}
+
+} // namespace
+
+Z7_COM7F_IMF(KExtractCallBack::SetTotal(UInt64 total)) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->SetTotal(total) : S_OK;
+}
+
+Z7_COM7F_IMF(KExtractCallBack::SetCompleted(const UInt64* completed)) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->SetCompleted(completed) : S_OK;
+}
+
+Z7_COM7F_IMF(KExtractCallBack::AskOverwrite(const wchar_t* existName, const FILETIME* existTime,
+                                            const UInt64* existSize, const wchar_t* newName,
+                                            const FILETIME* newTime, const UInt64* newSize,
+                                            Int32* answer)) {
+    Guard guard(KExtractLock());
+    if (!m_pTarget) {
+        *answer = NOverwriteAnswer::kNoToAll;
+        return S_OK;
+    }
+    uint64_t existTicks = 0;
+    uint64_t newTicks = 0;
+    const int32_t code =
+        m_pTarget->AskOverwrite(existName, AsTicks(existTime, existTicks), existSize, newName,
+                                AsTicks(newTime, newTicks), newSize);
+    switch (code) {
+    case 0:
+        *answer = NOverwriteAnswer::kYes;
+        return S_OK;
+    case 1:
+        *answer = NOverwriteAnswer::kNo;
+        return S_OK;
+    case 2:
+        *answer = NOverwriteAnswer::kYesToAll;
+        return S_OK;
+    case 3:
+        *answer = NOverwriteAnswer::kNoToAll;
+        return S_OK;
+    case 4:
+        *answer = NOverwriteAnswer::kAutoRename;
+        return S_OK;
+    case 5:
+    case 6:
+        return E_ABORT;
+    default:
+        return E_FAIL;
+    }
+}
+
+Z7_COM7F_IMF(KExtractCallBack::PrepareOperation(const wchar_t* name, Int32 isFolder,
+                                                Int32 askExtractMode, const UInt64* position)) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->PrepareOperation(name, isFolder, askExtractMode, position) : S_OK;
+}
+
+Z7_COM7F_IMF(KExtractCallBack::MessageError(const wchar_t* message)) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->MessageError(message) : S_OK;
+}
+
+Z7_COM7F_IMF(KExtractCallBack::SetOperationResult(Int32 opRes, Int32 encrypted)) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->SetOperationResult(opRes, encrypted) : S_OK;
+}
+
+HRESULT KExtractCallBack::BeforeOpen(const wchar_t* name, bool testMode) {
+    return m_pTarget ? m_pTarget->BeforeOpen(name, testMode) : S_OK;
+}
+
+HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink&, const wchar_t* name,
+                                     HRESULT result) {
+    return m_pTarget ? m_pTarget->OpenResult(name, result) : S_OK;
+}
+
+HRESULT KExtractCallBack::ThereAreNoFiles() { return m_pTarget ? m_pTarget->ThereAreNoFiles() : S_OK; }
+
+HRESULT KExtractCallBack::ExtractResult(HRESULT result) {
+    Guard guard(KExtractLock());
+    return m_pTarget ? m_pTarget->ExtractResult(result) : S_OK;
+}
+
+HRESULT KExtractCallBack::SetPassword(const UString&) { return S_OK; }
+
+Z7_COM7F_IMF(KExtractCallBack::ReportExtractResult(Int32 opRes, Int32 encrypted, const wchar_t* name)) {
+    return m_pTarget ? m_pTarget->ReportExtractResult(opRes, encrypted, name) : S_OK;
+}
+
+Z7_COM7F_IMF(KExtractCallBack::CryptoGetTextPassword(BSTR* password)) {
+    Guard guard(KExtractLock());
+    try {
+        if (m_bPasswordIsDefined)
+            return StringToBstr(m_strPassword, password);
+        if (m_pTarget)
+            return m_pTarget->CryptoGetTextPassword(password);
+        return StringToBstr(UString(), password);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT KExtractCallBack::Open_CheckBreak() { return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK; }
+
+HRESULT KExtractCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
+    return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
+}
+
+HRESULT KExtractCallBack::Open_SetCompleted(const UInt64* files, const UInt64* bytes) {
+    return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
+}
+
+HRESULT KExtractCallBack::Open_Finished() { return m_pTarget ? m_pTarget->Open_Finished() : S_OK; }
+
+HRESULT KExtractCallBack::Open_CryptoGetTextPassword(BSTR* password) {
+    if (m_bPasswordIsDefined)
+        return StringToBstr(m_strPassword, password);
+    if (m_pTarget)
+        return m_pTarget->Open_CryptoGetTextPassword(password);
+    return StringToBstr(UString(), password);
+}

@@ -1,0 +1,37 @@
+// Adapts the engine's extraction callbacks to IQorArchive::KisExtractCallBack.
+#pragma once
+
+#include "CPP/7zip/UI/Common/ArchiveOpenCallback.h"
+#include "CPP/7zip/UI/Common/IFileExtractCallback.h"
+#include "CPP/Common/MyCom.h"
+#include "IQorArchive.h"
+
+class KExtractCallBack final : public IFolderArchiveExtractCallback,
+                               public IExtractCallbackUI,
+                               public IFolderArchiveExtractCallback2,
+                               public ICryptoGetTextPassword,
+                               public IOpenCallbackUI,
+                               public CMyUnknownImp {
+    Z7_COM_QI_BEGIN2(IFolderArchiveExtractCallback)
+    Z7_COM_QI_ENTRY(IFolderArchiveExtractCallback2)
+    Z7_COM_QI_ENTRY(ICryptoGetTextPassword)
+    Z7_COM_QI_END
+    Z7_COM_ADDREF_RELEASE
+
+    Z7_IFACE_COM7_IMP(IProgress)
+    Z7_IFACE_COM7_IMP(IFolderArchiveExtractCallback)
+    Z7_IFACE_IMP(IExtractCallbackUI)
+    Z7_IFACE_COM7_IMP(IFolderArchiveExtractCallback2)
+    Z7_IFACE_COM7_IMP(ICryptoGetTextPassword)
+    Z7_IFACE_IMP(IOpenCallbackUI)
+
+public:
+    explicit KExtractCallBack(IQorArchive::KisExtractCallBack* target) : m_pTarget(target) {}
+
+    // Set by the runner from "-p": the adapter then answers password questions itself.
+    bool m_bPasswordIsDefined = false;
+    UString m_strPassword;
+
+private:
+    IQorArchive::KisExtractCallBack* m_pTarget;
+};

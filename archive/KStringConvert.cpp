@@ -1,0 +1,87 @@
+#include "KStringConvert.h"
+
+#include "CPP/Common/MyWindows.h"
+
+namespace {
+
+bool IsEncodable(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Length of the sequence a lead byte announces, 0 for a byte that cannot start one.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+std::string KToUtf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t ch : text) {
+        const char32_t c = static_cast<char32_t>(ch);
+        if (IsEncodable(c))
+            AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string KToUtf8(const wchar_t* text) { return text ? KToUtf8(std::wstring(text)) : std::string(); }
+
+std::wstring KFromUtf8(const std::string& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t len = SequenceLength(lead);
+        if (len == 0 || i + len > text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t c = len == 1 ? lead : (lead & (0x7F >> len));
+        bool valid = true;
+        for (size_t k = 1; k < len && valid; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            valid = (b & 0xC0) == 0x80;
+            c = (c << 6) | (b & 0x3F);
+        }
+        // Overlong forms and surrogates are as undecodable as a broken sequence.
+        static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || c < kMinimum[len] || !IsEncodable(c)) {
+            ++i;
+            continue;
+        }
+        out += static_cast<wchar_t>(c);
+        i += len;
+    }
+    return out;
+}
+
+KEngineString KAllocEngineString(const std::wstring& text) {
+    return ::SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
+}

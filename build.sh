@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Makes this Debian machine ready for Qorvex, builds it, then tests, runs or benchmarks it.
+#
+#   ./build.sh test [--asan] [ctest arguments...]   build and run the test suite
+#   ./build.sh run [arguments...]                    build and start the program
+#   ./build.sh bench                                 build and run the benchmarks
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")" && pwd)
+DEPS="$ROOT/build/_deps"
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config dpkg-dev
+    7zip
+    libboost-dev libboost-thread-dev
+    libgtest-dev libgmock-dev
+    zlib1g-dev libssl-dev
+)
+
+log() { printf '[build.sh] %s\n' "$*" >&2; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+    local p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
+    done
+}
+
+# apt-get source needs a deb-src entry for the archive the machine already uses.
+has_deb_src() {
+    grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+}
+
+add_deb_src() {
+    local f out=/etc/apt/sources.list.d/qorvex-deb-src
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        grep -qE '^Types:.*\bdeb\b' "$f" || continue
+        sed -E 's/^Types:.*$/Types: deb-src/' "$f" | as_root tee -a "$out.sources" >/dev/null
+        printf '\n' | as_root tee -a "$out.sources" >/dev/null
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        grep -E '^[[:space:]]*deb[[:space:]]' "$f" | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' |
+            as_root tee -a "$out.list" >/dev/null || true
+    done
+    log "added deb-src entries for the configured Debian archive"
+}
+
+engine_source_dir() {
+    local d
+    for d in "$DEPS"/7zip-*/; do
+        [ -d "$d/CPP/7zip/Bundles/Alone2" ] && { echo "${d%/}"; return 0; }
+    done
+    return 1
+}
+
+prepare_machine() {
+    local missing need_update=0
+    missing=$(missing_packages)
+    has_deb_src || { add_deb_src; need_update=1; }
+    if ! engine_source_dir >/dev/null && ! apt-cache showsrc 7zip 2>/dev/null | grep -q '^Package:'; then
+        need_update=1
+    fi
+    [ -n "$missing" ] && need_update=1
+    if [ "$need_update" = 1 ]; then
+        log "apt-get update"
+        as_root apt-get update -qq
+    fi
+    if [ -n "$missing" ]; then
+        log "installing: $(echo $missing)"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+    fi
+    if ! engine_source_dir >/dev/null; then
+        log "fetching Debian's 7zip source package into build/_deps"
+        mkdir -p "$DEPS"
+        (cd "$DEPS" && apt-get source -qq 7zip >/dev/null 2>&1) || {
+            log "apt-get source 7zip failed"
+            exit 1
+        }
+    fi
+}
+
+# configure_and_build DIR [cmake options...]
+configure_and_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja -DSEVENZIP_SOURCE_DIR="$(engine_source_dir)" "$@"
+    fi
+    cmake --build "$dir"
+}
+
+build_normal() { configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release; }
+
+build_asan() {
+    local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQORVEX_SANITIZE=ON \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+}
+
+run_tests() {
+    local dir=$1
+    shift
+    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" "$@")
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+test)
+    prepare_machine
+    if [ "${1:-}" = "--asan" ]; then
+        shift
+        build_asan
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+        run_tests "$ROOT/build-asan" "$@"
+    else
+        build_normal
+        run_tests "$ROOT/build" "$@"
+    fi
+    ;;
+run)
+    prepare_machine
+    build_normal
+    exec "$ROOT/build/qorvex-cli" "$@"
+    ;;
+bench)
+    prepare_machine
+    build_normal
+    for b in "$ROOT"/build/bench/bench_*; do
+        [ -x "$b" ] && "$b" "$@"
+    done
+    ;;
+*)
+    echo "usage: $0 test [--asan] [ctest arguments...] | run [arguments...] | bench" >&2
+    exit 2
+    ;;
+esac
