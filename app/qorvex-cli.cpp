@@ -50,7 +50,8 @@ public:
     }
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override {
         if (code != 0 && !m_bQuiet) {
-            std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(), KToUtf8(message).c_str());
+            std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(),
+                         KToUtf8(message).c_str());
             m_bFailed = true;
         }
         return 0;
@@ -79,7 +80,8 @@ int List(const char* archivePath) {
         checker.m_bQuiet = true;
         const uint32_t result = archive->Check(path.c_str(), &checker);
         if (result != 0) {
-            std::fprintf(stderr, "qorvex-cli: %s: cannot open the file as an archive\n", archivePath);
+            std::fprintf(stderr, "qorvex-cli: %s: cannot open the file as an archive\n",
+                         archivePath);
             status = kExitFailed;
         }
     }

@@ -112,11 +112,12 @@ public:
         virtual int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,
                                      const uint64_t* existSize, const wchar_t* newName,
                                      const uint64_t* newTime, const uint64_t* newSize) = 0;
-        virtual int32_t PrepareOperation(const wchar_t* name, int32_t isFolder, int32_t askExtractMode,
-                                         const uint64_t* position) = 0;
+        virtual int32_t PrepareOperation(const wchar_t* name, int32_t isFolder,
+                                         int32_t askExtractMode, const uint64_t* position) = 0;
         virtual int32_t MessageError(const wchar_t* message) = 0;
         virtual int32_t SetOperationResult(int32_t opRes, int32_t encrypted) = 0;
-        virtual int32_t ReportExtractResult(int32_t opRes, int32_t encrypted, const wchar_t* name) = 0;
+        virtual int32_t ReportExtractResult(int32_t opRes, int32_t encrypted,
+                                            const wchar_t* name) = 0;
         virtual int32_t CryptoGetTextPassword(KEngineString* password) = 0;
         virtual int32_t ExtractResult(int32_t result) = 0;
 
@@ -141,24 +142,30 @@ public:
         virtual int32_t SetRatioInfo(const uint64_t* inSize, const uint64_t* outSize) = 0;
         virtual int32_t CheckBreak() = 0;
         virtual int32_t SetNumItems(const CArcToDoStat& stat) = 0;
-        virtual int32_t GetStream(const wchar_t* name, bool isFolder, bool isAnti, uint32_t mode) = 0;
+        virtual int32_t GetStream(const wchar_t* name, bool isFolder, bool isAnti,
+                                  uint32_t mode) = 0;
         virtual int32_t OpenFileError(const wchar_t* path, uint32_t systemError) = 0;
         virtual int32_t ReadingFileError(const wchar_t* path, uint32_t systemError) = 0;
         virtual int32_t SetOperationResult(int32_t opRes) = 0;
-        virtual int32_t ReportExtractResult(int32_t opRes, int32_t isEncrypted, const wchar_t* name) = 0;
-        virtual int32_t ReportUpdateOperation(uint32_t operation, const wchar_t* name, bool isFolder) = 0;
-        virtual int32_t CryptoGetTextPassword2(int32_t* passwordIsDefined, KEngineString* password) = 0;
+        virtual int32_t ReportExtractResult(int32_t opRes, int32_t isEncrypted,
+                                            const wchar_t* name) = 0;
+        virtual int32_t ReportUpdateOperation(uint32_t operation, const wchar_t* name,
+                                              bool isFolder) = 0;
+        virtual int32_t CryptoGetTextPassword2(int32_t* passwordIsDefined,
+                                               KEngineString* password) = 0;
         virtual int32_t CryptoGetTextPassword(KEngineString* password) = 0;
         virtual int32_t ShowDeleteFile(const wchar_t* name, bool isFolder) = 0;
         virtual int32_t ScanError(const wchar_t* path, uint32_t systemError) = 0;
-        virtual int32_t ScanProgress(const CDirItemsStat& stat, const wchar_t* path, bool isFolder) = 0;
+        virtual int32_t ScanProgress(const CDirItemsStat& stat, const wchar_t* path,
+                                     bool isFolder) = 0;
 
     protected:
         ~KisUpdateCallBack() = default;
     };
 
     virtual uint32_t Extract(const ExtractRequest& request, KisExtractCallBack* callback) = 0;
-    virtual uint32_t ExtractItems(const ExtractItemsRequest& request, KisExtractCallBack* callback) = 0;
+    virtual uint32_t ExtractItems(const ExtractItemsRequest& request,
+                                  KisExtractCallBack* callback) = 0;
     virtual uint32_t Compress(const CompressRequest& request, KisUpdateCallBack* callback) = 0;
     virtual uint32_t List(const wchar_t* archive, KisListCallBack* callback) = 0;
     virtual uint32_t Delete(const DeleteRequest& request, KisUpdateCallBack* callback) = 0;

@@ -23,7 +23,9 @@ uint32_t RunWith(KArchive& archive, const KCommandLine& commandLine, Adapter* ad
 
 } // namespace
 
-IQorArchive* CreateArchive() { return new KArchive(); }
+IQorArchive* CreateArchive() {
+    return new KArchive();
+}
 
 void DestroyArchive(IQorArchive* archive) {
     if (archive)
@@ -129,8 +131,8 @@ std::wstring KArchive::ExtensionOf(const std::wstring& path) {
 }
 
 uint32_t KArchive::Extract(const ExtractRequest& request, KisExtractCallBack* callback) {
-    return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(
-        *this, ComposeExtract(request), new KExtractCallBack(callback));
+    return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(*this, ComposeExtract(request),
+                                                                    new KExtractCallBack(callback));
 }
 
 uint32_t KArchive::ExtractItems(const ExtractItemsRequest& request, KisExtractCallBack* callback) {
@@ -144,7 +146,8 @@ uint32_t KArchive::Compress(const CompressRequest& request, KisUpdateCallBack* c
 }
 
 uint32_t KArchive::List(const wchar_t* archive, KisListCallBack* callback) {
-    return RunWith<KListCallBack, IUnknown>(*this, ComposeList(archive), new KListCallBack(callback));
+    return RunWith<KListCallBack, IUnknown>(*this, ComposeList(archive),
+                                            new KListCallBack(callback));
 }
 
 uint32_t KArchive::Delete(const DeleteRequest& request, KisUpdateCallBack* callback) {
@@ -158,7 +161,9 @@ uint32_t KArchive::Release() {
     return 0;
 }
 
-uint32_t KArchive::IsReady() { return 1; }
+uint32_t KArchive::IsReady() {
+    return 1;
+}
 
 uint32_t KArchive::Check(const wchar_t* archive, KisListCallBack* callback) {
     // Callers take a RAR archive as sound without a test run of the engine.

@@ -19,7 +19,8 @@ public:
     KArchive& operator=(const KArchive&) = delete;
 
     uint32_t Extract(const ExtractRequest& request, KisExtractCallBack* callback) override;
-    uint32_t ExtractItems(const ExtractItemsRequest& request, KisExtractCallBack* callback) override;
+    uint32_t ExtractItems(const ExtractItemsRequest& request,
+                          KisExtractCallBack* callback) override;
     uint32_t Compress(const CompressRequest& request, KisUpdateCallBack* callback) override;
     uint32_t List(const wchar_t* archive, KisListCallBack* callback) override;
     uint32_t Delete(const DeleteRequest& request, KisUpdateCallBack* callback) override;

@@ -59,7 +59,9 @@ void AddArchivePath(KCommandContext& context, const UString& name) {
     context.archivePathsFull.Add(fs2us(full));
 }
 
-UString SystemMessage(DWORD code) { return NWindows::NError::MyFormatMessage(code); }
+UString SystemMessage(DWORD code) {
+    return NWindows::NError::MyFormatMessage(code);
+}
 
 uint64_t Ticks(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -103,7 +105,8 @@ public:
             UString subPrefix = path;
             subPrefix += L'/';
             const uint64_t time = Walk(subIndex, subPrefix);
-            const uint64_t size = sub.ArcIndex >= 0 ? ItemSize(static_cast<unsigned>(sub.ArcIndex)) : 0;
+            const uint64_t size =
+                sub.ArcIndex >= 0 ? ItemSize(static_cast<unsigned>(sub.ArcIndex)) : 0;
             m_callback.ListItem(KListItem{path.Ptr(), true, size, size, time});
             newest = std::max(newest, time);
         }

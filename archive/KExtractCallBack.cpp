@@ -90,16 +90,21 @@ HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink&, const 
     return m_pTarget ? m_pTarget->OpenResult(name, result) : S_OK;
 }
 
-HRESULT KExtractCallBack::ThereAreNoFiles() { return m_pTarget ? m_pTarget->ThereAreNoFiles() : S_OK; }
+HRESULT KExtractCallBack::ThereAreNoFiles() {
+    return m_pTarget ? m_pTarget->ThereAreNoFiles() : S_OK;
+}
 
 HRESULT KExtractCallBack::ExtractResult(HRESULT result) {
     Guard guard(KExtractLock());
     return m_pTarget ? m_pTarget->ExtractResult(result) : S_OK;
 }
 
-HRESULT KExtractCallBack::SetPassword(const UString&) { return S_OK; }
+HRESULT KExtractCallBack::SetPassword(const UString&) {
+    return S_OK;
+}
 
-Z7_COM7F_IMF(KExtractCallBack::ReportExtractResult(Int32 opRes, Int32 encrypted, const wchar_t* name)) {
+Z7_COM7F_IMF(KExtractCallBack::ReportExtractResult(Int32 opRes, Int32 encrypted,
+                                                   const wchar_t* name)) {
     return m_pTarget ? m_pTarget->ReportExtractResult(opRes, encrypted, name) : S_OK;
 }
 
@@ -116,7 +121,9 @@ Z7_COM7F_IMF(KExtractCallBack::CryptoGetTextPassword(BSTR* password)) {
     }
 }
 
-HRESULT KExtractCallBack::Open_CheckBreak() { return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK; }
+HRESULT KExtractCallBack::Open_CheckBreak() {
+    return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK;
+}
 
 HRESULT KExtractCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
     return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
@@ -126,7 +133,9 @@ HRESULT KExtractCallBack::Open_SetCompleted(const UInt64* files, const UInt64* b
     return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
 }
 
-HRESULT KExtractCallBack::Open_Finished() { return m_pTarget ? m_pTarget->Open_Finished() : S_OK; }
+HRESULT KExtractCallBack::Open_Finished() {
+    return m_pTarget ? m_pTarget->Open_Finished() : S_OK;
+}
 
 HRESULT KExtractCallBack::Open_CryptoGetTextPassword(BSTR* password) {
     if (m_bPasswordIsDefined)

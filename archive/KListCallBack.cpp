@@ -1,6 +1,8 @@
 #include "KListCallBack.h"
 
-HRESULT KListCallBack::Open_CheckBreak() { return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK; }
+HRESULT KListCallBack::Open_CheckBreak() {
+    return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK;
+}
 
 HRESULT KListCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
     return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
@@ -10,7 +12,9 @@ HRESULT KListCallBack::Open_SetCompleted(const UInt64* files, const UInt64* byte
     return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
 }
 
-HRESULT KListCallBack::Open_Finished() { return m_pTarget ? m_pTarget->Open_Finished() : S_OK; }
+HRESULT KListCallBack::Open_Finished() {
+    return m_pTarget ? m_pTarget->Open_Finished() : S_OK;
+}
 
 HRESULT KListCallBack::Open_CryptoGetTextPassword(BSTR* password) {
     if (m_pTarget)

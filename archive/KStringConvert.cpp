@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsEncodable(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool IsEncodable(char32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -50,7 +52,9 @@ std::string KToUtf8(const std::wstring& text) {
     return out;
 }
 
-std::string KToUtf8(const wchar_t* text) { return text ? KToUtf8(std::wstring(text)) : std::string(); }
+std::string KToUtf8(const wchar_t* text) {
+    return text ? KToUtf8(std::wstring(text)) : std::string();
+}
 
 std::wstring KFromUtf8(const std::string& text) {
     std::wstring out;

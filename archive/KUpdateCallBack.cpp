@@ -10,7 +10,9 @@ namespace {
 
 using Guard = boost::lock_guard<boost::mutex>;
 
-UString Wide(const FString& path) { return fs2us(path); }
+UString Wide(const FString& path) {
+    return fs2us(path);
+}
 
 } // namespace
 
@@ -20,7 +22,9 @@ void KUpdateCallBack::RecordFileError(const FString& path, DWORD systemError) {
     m_nLastFileError = systemError;
 }
 
-HRESULT KUpdateCallBack::Open_CheckBreak() { return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK; }
+HRESULT KUpdateCallBack::Open_CheckBreak() {
+    return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK;
+}
 
 HRESULT KUpdateCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
     return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
@@ -30,7 +34,9 @@ HRESULT KUpdateCallBack::Open_SetCompleted(const UInt64* files, const UInt64* by
     return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
 }
 
-HRESULT KUpdateCallBack::Open_Finished() { return m_pTarget ? m_pTarget->Open_Finished() : S_OK; }
+HRESULT KUpdateCallBack::Open_Finished() {
+    return m_pTarget ? m_pTarget->Open_Finished() : S_OK;
+}
 
 HRESULT KUpdateCallBack::Open_CryptoGetTextPassword(BSTR* password) {
     if (m_bPasswordIsDefined)
@@ -40,8 +46,8 @@ HRESULT KUpdateCallBack::Open_CryptoGetTextPassword(BSTR* password) {
     return StringToBstr(UString(), password);
 }
 
-HRESULT KUpdateCallBack::OpenResult(const CCodecs*, const CArchiveLink& arcLink, const wchar_t* name,
-                                    HRESULT result) {
+HRESULT KUpdateCallBack::OpenResult(const CCodecs*, const CArchiveLink& arcLink,
+                                    const wchar_t* name, HRESULT result) {
     if (result == S_OK) {
         m_pArchiveLink = &arcLink;
         m_strArchiveName = name;
@@ -50,7 +56,9 @@ HRESULT KUpdateCallBack::OpenResult(const CCodecs*, const CArchiveLink& arcLink,
     return m_pTarget ? m_pTarget->OpenResult(name, result) : S_OK;
 }
 
-HRESULT KUpdateCallBack::StartScanning() { return m_pTarget ? m_pTarget->StartScanning() : S_OK; }
+HRESULT KUpdateCallBack::StartScanning() {
+    return m_pTarget ? m_pTarget->StartScanning() : S_OK;
+}
 
 HRESULT KUpdateCallBack::FinishScanning(const CDirItemsStat& st) {
     return m_pTarget ? m_pTarget->FinishScanning(st) : S_OK;
@@ -76,11 +84,17 @@ HRESULT KUpdateCallBack::FinishDeletingAfterArchiving() {
     return m_pTarget ? m_pTarget->FinishDeletingAfterArchiving() : S_OK;
 }
 
-HRESULT KUpdateCallBack::MoveArc_Start(const wchar_t*, const wchar_t*, UInt64, Int32) { return S_OK; }
+HRESULT KUpdateCallBack::MoveArc_Start(const wchar_t*, const wchar_t*, UInt64, Int32) {
+    return S_OK;
+}
 
-HRESULT KUpdateCallBack::MoveArc_Progress(UInt64, UInt64) { return S_OK; }
+HRESULT KUpdateCallBack::MoveArc_Progress(UInt64, UInt64) {
+    return S_OK;
+}
 
-HRESULT KUpdateCallBack::MoveArc_Finish() { return S_OK; }
+HRESULT KUpdateCallBack::MoveArc_Finish() {
+    return S_OK;
+}
 
 HRESULT KUpdateCallBack::WriteSfx(const wchar_t* name, UInt64 size) {
     return m_pTarget ? m_pTarget->WriteSfx(name, size) : S_OK;
@@ -100,7 +114,9 @@ HRESULT KUpdateCallBack::SetRatioInfo(const UInt64* inSize, const UInt64* outSiz
     return m_pTarget ? m_pTarget->SetRatioInfo(inSize, outSize) : S_OK;
 }
 
-HRESULT KUpdateCallBack::CheckBreak() { return m_pTarget ? m_pTarget->CheckBreak() : S_OK; }
+HRESULT KUpdateCallBack::CheckBreak() {
+    return m_pTarget ? m_pTarget->CheckBreak() : S_OK;
+}
 
 HRESULT KUpdateCallBack::SetNumItems(const CArcToDoStat& stat) {
     return m_pTarget ? m_pTarget->SetNumItems(stat) : S_OK;
