@@ -96,7 +96,10 @@ HRESULT KExtractCallBack::ThereAreNoFiles() {
 
 HRESULT KExtractCallBack::ExtractResult(HRESULT result) {
     Guard guard(KExtractLock());
-    return m_pTarget ? m_pTarget->ExtractResult(result) : S_OK;
+    const HRESULT answer = m_pTarget ? m_pTarget->ExtractResult(result) : S_OK;
+    // The engine takes this answer as the archive's result: a target that only listens must not
+    // turn a cancelled or failed archive into a success.
+    return result != S_OK ? result : answer;
 }
 
 HRESULT KExtractCallBack::SetPassword(const UString&) {

@@ -1,0 +1,442 @@
+// The facade and the runner against the real engine: archives made, listed, tested and extracted
+// through KArchive, checked with Debian's 7zz where an independent reader matters.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "KArchive.h"
+#include "RecordingTargets.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+constexpr uint32_t kAborted = 0x80004004;
+constexpr uint32_t kFailed = 0x80004005;
+
+std::wstring W(const fs::path& path) {
+    return KFromUtf8(path.string());
+}
+
+uint32_t Compress(KArchive& archive, const std::vector<fs::path>& files, const fs::path& out,
+                  int32_t level, IQorArchive::KisUpdateCallBack* callback,
+                  const wchar_t* password = nullptr, const wchar_t* volume = nullptr) {
+    std::vector<std::wstring> wide;
+    for (const fs::path& f : files)
+        wide.push_back(W(f));
+    std::vector<const wchar_t*> pointers;
+    for (const std::wstring& w : wide)
+        pointers.push_back(w.c_str());
+    const std::wstring archivePath = W(out);
+    CompressRequest request;
+    request.files = pointers.data();
+    request.count = static_cast<uint32_t>(pointers.size());
+    request.archive = archivePath.c_str();
+    request.password = password;
+    request.level = level;
+    request.volume = volume;
+    return archive.Compress(request, callback);
+}
+
+uint32_t Extract(KArchive& archive, const fs::path& file, const fs::path& outDir,
+                 IQorArchive::KisExtractCallBack* callback, const wchar_t* password = nullptr) {
+    const std::wstring path = W(file);
+    const std::wstring out = W(outDir);
+    const wchar_t* archives[] = {path.c_str()};
+    ExtractRequest request;
+    request.archives = archives;
+    request.count = 1;
+    request.outDir = out.c_str();
+    request.password = password;
+    return archive.Extract(request, callback);
+}
+
+uint32_t List(const fs::path& file, RecordingList& recorder) {
+    KArchive archive;
+    return archive.List(W(file).c_str(), &recorder);
+}
+
+// A small tree with the names that break naive command lines.
+fs::path MakeSource(const TempDir& dir) {
+    const fs::path src = dir / "src";
+    WriteFile(src / "plain.txt", std::string(5000, 'a'));
+    WriteFile(src / "with blank.txt", "blank");
+    WriteFile(src / "中文 目录" / "报告.txt", "中文内容");
+    WriteFile(src / "quote\"and*star.txt", "odd");
+    WriteFile(src / "random.bin", RandomBytes(200000, 7));
+    fs::create_directories(src / "empty dir");
+    return src;
+}
+
+void ExpectSameTree(const fs::path& expected, const fs::path& actual) {
+    ASSERT_EQ(TreeOf(expected), TreeOf(actual));
+    for (const std::string& rel : TreeOf(expected)) {
+        if (fs::is_regular_file(expected / rel))
+            EXPECT_EQ(ReadFile(expected / rel), ReadFile(actual / rel)) << rel;
+    }
+}
+
+struct FormatCase {
+    const char* file;
+    const wchar_t* password;
+    const wchar_t* volume;
+    const char* firstVolume;
+};
+
+TEST(Runner, EveryWritableFormatRoundTrips) {
+    const std::vector<FormatCase> cases = {
+        {"out.7z", nullptr, nullptr, "out.7z"},
+        {"out.zip", nullptr, nullptr, "out.zip"},
+        {"out.tar", nullptr, nullptr, "out.tar"},
+        {"out.wim", nullptr, nullptr, "out.wim"},
+        {"secret.7z", L"p w\"1", nullptr, "secret.7z"},
+        {"secret.zip", L"pw", nullptr, "secret.zip"},
+        {"split.7z", nullptr, L"64k", "split.7z.001"},
+        {"split.zip", L"pw", L"64k", "split.zip.001"},
+    };
+    TempDir dir;
+    const fs::path src = MakeSource(dir);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        KArchive archive;
+        RecordingUpdate update;
+        ASSERT_EQ(Compress(archive, {src}, dir / c.file, 5, &update, c.password, c.volume), 0u);
+        EXPECT_GT(update.setTotalCalls, 0);
+        const fs::path first = dir / c.firstVolume;
+        ASSERT_TRUE(fs::exists(first));
+        std::vector<std::string> args = {"t", first.string()};
+        if (c.password)
+            args.push_back("-p" + KToUtf8(c.password));
+        EXPECT_EQ(Run7zz(args), 0) << "7zz does not accept what we wrote";
+
+        const fs::path out = dir / (std::string(c.file) + ".out");
+        RecordingExtract extract;
+        EXPECT_EQ(Extract(archive, first, out, &extract, c.password), 0u);
+        EXPECT_EQ(extract.passwordQuestions, 0) << "a given password is answered by the adapter";
+        for (int32_t result : extract.operationResults)
+            EXPECT_EQ(result, 0);
+        ExpectSameTree(src, out / "src");
+    }
+}
+
+TEST(Runner, SplitArchiveIsListedOnce) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(300000, 3));
+    KArchive archive;
+    ASSERT_EQ(Compress(archive, {dir / "in"}, dir / "v.7z", 1, nullptr, nullptr, L"100k"), 0u);
+    ASSERT_TRUE(fs::exists(dir / "v.7z.003"));
+    RecordingList list;
+    EXPECT_EQ(List(dir / "v.7z.001", list), 0u);
+    EXPECT_EQ(list.Paths(), (std::vector<std::string>{"in/big.bin", "in/"}));
+}
+
+TEST(Runner, ExtractItemsWritesOnlyTheChosenEntries) {
+    TempDir dir;
+    const fs::path src = MakeSource(dir);
+    KArchive archive;
+    ASSERT_EQ(Compress(archive, {src}, dir / "a.7z", 5, nullptr), 0u);
+    const std::wstring path = W(dir / "a.7z");
+    const std::wstring out = W(dir / "out");
+    const wchar_t* items[] = {L"src/with blank.txt", L"src/中文 目录/报告.txt"};
+    ExtractItemsRequest request;
+    request.archive = path.c_str();
+    request.items = items;
+    request.count = 2;
+    request.outDir = out.c_str();
+    RecordingExtract extract;
+    EXPECT_EQ(archive.ExtractItems(request, &extract), 0u);
+    EXPECT_EQ(TreeOf(dir / "out"),
+              (std::vector<std::string>{"src", "src/with blank.txt", "src/中文 目录",
+                                        "src/中文 目录/报告.txt"}));
+    EXPECT_EQ(ReadFile(dir / "out" / "src" / "中文 目录" / "报告.txt"), "中文内容");
+}
+
+// A name holding "*" names that one file; its neighbours stay out of the archive.
+TEST(Runner, WildcardsInNamesAreNotExpanded) {
+    TempDir dir;
+    WriteFile(dir / "a*b.txt", "star");
+    WriteFile(dir / "axb.txt", "neighbour");
+    WriteFile(dir / "a-b.txt", "neighbour");
+    KArchive archive;
+    ASSERT_EQ(Compress(archive, {dir / "a*b.txt"}, dir / "s.7z", 5, nullptr), 0u);
+    RecordingList list;
+    List(dir / "s.7z", list);
+    EXPECT_EQ(list.Paths(), (std::vector<std::string>{"a*b.txt"}));
+}
+
+TEST(Runner, ListingReportsEveryFolderAfterItsContents) {
+    TempDir dir;
+    WriteFile(dir / "a" / "b" / "c.txt", "ccc");
+    WriteFile(dir / "a" / "d.txt", "dddd");
+    fs::last_write_time(dir / "a" / "b" / "c.txt",
+                        fs::file_time_type::clock::now() - std::chrono::hours(48));
+    ASSERT_EQ(Run7zz({"a", (dir / "tree.7z").string(), (dir / "a").string()}), 0);
+    // Only the file is stored, the folder has no item of its own.
+    ASSERT_EQ(Run7zz({"a", (dir / "flat.zip").string(), "a/d.txt"}, dir.Path()), 0);
+
+    RecordingList tree;
+    EXPECT_EQ(List(dir / "tree.7z", tree), 0u);
+    ASSERT_EQ(tree.Paths(), (std::vector<std::string>{"a/d.txt", "a/b/c.txt", "a/b/", "a/"}));
+    EXPECT_EQ(tree.items[0].size, 4u);
+    EXPECT_EQ(tree.items[0].packSize, 4u);
+    EXPECT_EQ(tree.items[1].size, 3u);
+    EXPECT_EQ(tree.items[2].size, 0u);
+    EXPECT_EQ(tree.items[2].time, tree.items[1].time) << "a folder takes the newest time below it";
+    EXPECT_EQ(tree.items[3].time, std::max(tree.items[0].time, tree.items[1].time));
+    EXPECT_LT(tree.items[1].time, tree.items[0].time);
+
+    RecordingList flat;
+    EXPECT_EQ(List(dir / "flat.zip", flat), 0u);
+    ASSERT_EQ(flat.Paths(), (std::vector<std::string>{"a/d.txt", "a/"}));
+    EXPECT_EQ(flat.items[1].size, 0u);
+    EXPECT_EQ(flat.items[1].time, flat.items[0].time);
+    EXPECT_GT(flat.items[1].time, 0u);
+}
+
+TEST(Runner, ListingReportsPathsThatAreNoArchives) {
+    TempDir dir;
+    WriteFile(dir / "damaged.7z", RandomBytes(4096, 1));
+    fs::create_directories(dir / "folder");
+
+    RecordingList missing;
+    EXPECT_EQ(List(dir / "missing.7z", missing), 0u);
+    ASSERT_EQ(missing.checks.size(), 1u);
+    EXPECT_EQ(missing.checks[0].path, (dir / "missing.7z").string());
+    EXPECT_EQ(missing.checks[0].code, 2u);
+    EXPECT_FALSE(missing.checks[0].message.empty());
+
+    RecordingList folder;
+    EXPECT_EQ(List(dir / "folder", folder), 0u);
+    ASSERT_EQ(folder.checks.size(), 1u);
+    EXPECT_EQ(folder.checks[0].code, 267u);
+    EXPECT_EQ(folder.checks[0].message, (dir / "folder").string() + " is not a file");
+
+    RecordingList damaged;
+    EXPECT_EQ(List(dir / "damaged.7z", damaged), 0u);
+    EXPECT_TRUE(damaged.checks.empty());
+    EXPECT_TRUE(damaged.items.empty());
+
+    RecordingList refusing;
+    refusing.checkAnswer = 5;
+    EXPECT_EQ(List(dir / "missing.7z", refusing), 5u) << "a non-zero answer ends the listing";
+}
+
+TEST(Runner, CheckReportsTheOpenResultOfEachPath) {
+    TempDir dir;
+    WriteFile(dir / "in" / "x.txt", "x");
+    WriteFile(dir / "junk.zip", RandomBytes(2048, 2));
+    fs::create_directories(dir / "folder");
+    KArchive archive;
+    ASSERT_EQ(Compress(archive, {dir / "in"}, dir / "good.zip", 5, nullptr), 0u);
+
+    struct Case {
+        fs::path path;
+        uint32_t code;
+        uint32_t result;
+    };
+    const std::vector<Case> cases = {
+        {dir / "good.zip", 0, 0},
+        {dir / "junk.zip", 1, 1},
+        {dir / "missing.zip", 2, 0},
+        {dir / "folder", 267, 0},
+        // Callers take a RAR archive as sound; the engine does not even look.
+        {dir / "NOT-THERE.RAR", 0, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingList recorder;
+        EXPECT_EQ(archive.Check(W(c.path).c_str(), &recorder), c.result) << c.path;
+        ASSERT_EQ(recorder.checks.size(), 1u) << c.path;
+        EXPECT_EQ(recorder.checks[0].code, c.code) << c.path;
+    }
+}
+
+struct OverwriteCase {
+    const char* name;
+    bool withTarget;
+    int32_t answer;
+    uint32_t result;
+    size_t questions;
+    const char* aAfter;
+    const char* bAfter;
+    size_t filesAfter;
+};
+
+TEST(Runner, OverwriteAnswersReachTheEngine) {
+    const std::vector<OverwriteCase> cases = {
+        {"overwrite this file", true, 0, 0, 2, "new a", "new b", 2},
+        {"skip this file asks again", true, 1, 0, 2, "old a", "old b", 2},
+        {"overwrite all", true, 2, 0, 1, "new a", "new b", 2},
+        {"skip all", true, 3, 0, 1, "old a", "old b", 2},
+        {"keep both", true, 4, 0, 1, "old a", "old b", 4},
+        {"cancel (5)", true, 5, kAborted, 1, "old a", "old b", 2},
+        {"cancel (6)", true, 6, kAborted, 1, "old a", "old b", 2},
+        {"unknown answer", true, 7, kFailed, 1, "old a", "old b", 2},
+        {"no target skips all", false, 0, 0, 0, "old a", "old b", 2},
+    };
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "new a");
+    WriteFile(dir / "in" / "b.txt", "new b");
+    ASSERT_EQ(Run7zz({"a", (dir / "ab.7z").string(), (dir / "in" / "a.txt").string(),
+                      (dir / "in" / "b.txt").string()}),
+              0);
+    for (const OverwriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / (std::string("out ") + c.name);
+        WriteFile(out / "a.txt", "old a");
+        WriteFile(out / "b.txt", "old b");
+        KArchive archive;
+        RecordingExtract recorder;
+        recorder.overwriteAnswer = c.answer;
+        EXPECT_EQ(Extract(archive, dir / "ab.7z", out, c.withTarget ? &recorder : nullptr),
+                  c.result);
+        EXPECT_EQ(recorder.overwriteQuestions.size(), c.questions);
+        EXPECT_EQ(ReadFile(out / "a.txt"), c.aAfter);
+        EXPECT_EQ(ReadFile(out / "b.txt"), c.bAfter);
+        EXPECT_EQ(TreeOf(out).size(), c.filesAfter);
+    }
+}
+
+TEST(Runner, ExtractionPasswordComesFromTheCommandOrTheTarget) {
+    TempDir dir;
+    WriteFile(dir / "in" / "s.txt", "secret text");
+    ASSERT_EQ(Run7zz({"a", "-pright", (dir / "data.7z").string(), (dir / "in" / "s.txt").string()}),
+              0);
+    ASSERT_EQ(Run7zz({"a", "-pright", "-mhe=on", (dir / "names.7z").string(),
+                      (dir / "in" / "s.txt").string()}),
+              0);
+    KArchive archive;
+
+    RecordingExtract asked;
+    asked.password_ = L"right";
+    EXPECT_EQ(Extract(archive, dir / "data.7z", dir / "asked", &asked), 0u);
+    EXPECT_GE(asked.passwordQuestions, 1);
+    EXPECT_EQ(ReadFile(dir / "asked" / "s.txt"), "secret text");
+
+    RecordingExtract wrong;
+    wrong.password_ = L"wrong";
+    Extract(archive, dir / "data.7z", dir / "wrong", &wrong);
+    ASSERT_EQ(wrong.operationResults.size(), 1u);
+    EXPECT_NE(wrong.operationResults[0], 0) << "a wrong password must not read as success";
+
+    RecordingExtract headers;
+    headers.password_ = L"right";
+    EXPECT_EQ(Extract(archive, dir / "names.7z", dir / "headers", &headers), 0u);
+    EXPECT_GE(headers.openPasswordQuestions, 1) << "encrypted names are asked for when opening";
+    EXPECT_EQ(ReadFile(dir / "headers" / "s.txt"), "secret text");
+
+    RecordingExtract given;
+    EXPECT_EQ(Extract(archive, dir / "names.7z", dir / "given", &given, L"right"), 0u);
+    EXPECT_EQ(given.passwordQuestions + given.openPasswordQuestions, 0);
+    EXPECT_EQ(ReadFile(dir / "given" / "s.txt"), "secret text");
+
+    // "-p" with the empty text is answered by the adapter itself: the target is never asked.
+    RecordingExtract empty;
+    empty.password_ = L"right";
+    Extract(archive, dir / "data.7z", dir / "empty", &empty, L"");
+    EXPECT_EQ(empty.passwordQuestions, 0);
+    EXPECT_FALSE(fs::exists(dir / "empty" / "s.txt") &&
+                 ReadFile(dir / "empty" / "s.txt") == "secret text");
+}
+
+TEST(Runner, CompressionPasswordEncryptsOnlyWhenNotEmpty) {
+    TempDir dir;
+    WriteFile(dir / "in" / "s.txt", "secret text");
+    KArchive archive;
+    RecordingUpdate encrypted;
+    ASSERT_EQ(Compress(archive, {dir / "in"}, dir / "enc.7z", 5, &encrypted, L"pw"), 0u);
+    EXPECT_EQ(encrypted.password2Questions, 0);
+    EXPECT_NE(Run7zz({"t", "-pnot-it", (dir / "enc.7z").string()}), 0);
+    EXPECT_EQ(Run7zz({"t", "-ppw", (dir / "enc.7z").string()}), 0);
+
+    RecordingUpdate plain;
+    ASSERT_EQ(Compress(archive, {dir / "in"}, dir / "plain.7z", 5, &plain, L""), 0u);
+    EXPECT_EQ(Run7zz({"t", "-pnot-it", (dir / "plain.7z").string()}), 0)
+        << "an empty password leaves the archive unencrypted";
+}
+
+TEST(Runner, RejectedVolumeTextGivesOneWithoutCallbacks) {
+    TempDir dir;
+    WriteFile(dir / "in" / "x.txt", "x");
+    KArchive archive;
+    RecordingUpdate recorder;
+    EXPECT_EQ(Compress(archive, {dir / "in"}, dir / "v.7z", 5, &recorder, nullptr, L"lots"), 1u);
+    EXPECT_EQ(recorder.setTotalCalls, 0);
+    EXPECT_TRUE(recorder.streams.empty());
+    EXPECT_FALSE(fs::exists(dir / "v.7z"));
+}
+
+TEST(Runner, EmptyCommandIsRefusedWithoutStartingTheEngine) {
+    KArchive archive;
+    RecordingExtract recorder;
+    EXPECT_EQ(archive.Extract(ExtractRequest{}, &recorder), 1u);
+    EXPECT_EQ(archive.RunCommand(KCommandLine(), nullptr), 1u);
+    EXPECT_TRUE(recorder.openResults.empty());
+}
+
+TEST(Runner, MissingSourceFailsAndIsReportedByGetLastError) {
+    TempDir dir;
+    WriteFile(dir / "in" / "x.txt", "x");
+    KArchive archive;
+    RecordingUpdate recorder;
+    EXPECT_NE(
+        Compress(archive, {dir / "in" / "x.txt", dir / "gone.txt"}, dir / "m.7z", 5, &recorder),
+        0u);
+    EXPECT_FALSE(fs::exists(dir / "m.7z")) << "nothing is written when a source is missing";
+    ASSERT_EQ(recorder.scanErrors.size(), 1u);
+    RecordingErrors errors;
+    EXPECT_EQ(archive.GetLastError(&errors), 0u);
+    EXPECT_EQ(errors.code, 2u);
+    EXPECT_EQ(errors.files, (std::vector<std::string>{(dir / "gone.txt").string()}));
+    EXPECT_FALSE(errors.message.empty());
+}
+
+TEST(Runner, UnreadableSourceIsReportedByGetLastError) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    WriteFile(dir / "in" / "locked.txt", "x");
+    fs::permissions(dir / "in" / "locked.txt", fs::perms::none);
+    KArchive archive;
+    RecordingUpdate recorder;
+    EXPECT_NE(Compress(archive, {dir / "in" / "locked.txt"}, dir / "u.7z", 5, &recorder), 0u);
+    RecordingErrors errors;
+    EXPECT_EQ(archive.GetLastError(&errors), 0u);
+    EXPECT_EQ(errors.code, 13u);
+    EXPECT_EQ(errors.files, (std::vector<std::string>{(dir / "in" / "locked.txt").string()}));
+}
+
+TEST(Runner, StopAnsweredByTheTargetEndsTheCommand) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(3000000, 9));
+    KArchive archive;
+    RecordingUpdate recorder;
+    recorder.completedAnswer = 1;
+    EXPECT_NE(Compress(archive, {dir / "in"}, dir / "stopped.7z", 5, &recorder), 0u);
+    EXPECT_GE(recorder.setCompletedCalls, 1);
+}
+
+TEST(Facade, GetLastErrorReportsTheStoredState) {
+    KArchive archive;
+    RecordingErrors none;
+    EXPECT_EQ(archive.GetLastError(&none), kFailed);
+    EXPECT_EQ(none.calls, 0);
+
+    archive.m_nErrorCode = 2;
+    RecordingErrors codeOnly;
+    EXPECT_EQ(archive.GetLastError(&codeOnly), 0u);
+    EXPECT_EQ(codeOnly.calls, 2);
+    EXPECT_EQ(codeOnly.code, 2u);
+    EXPECT_EQ(codeOnly.message, "");
+    EXPECT_EQ(archive.GetLastError(nullptr), 0u);
+}
+
+TEST(Facade, CreatedArchivesAreReadyAndReleaseThemselves) {
+    IQorArchive* archive = CreateArchive();
+    EXPECT_EQ(archive->IsReady(), 1u);
+    EXPECT_EQ(archive->Release(), 0u);
+    DestroyArchive(CreateArchive());
+    DestroyArchive(nullptr);
+}
+
+} // namespace
+} // namespace qorvex::test

@@ -1,0 +1,120 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qorvex::test {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qorvex-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("7zz"));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execvp("7zz", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+void PutOctal(std::string& header, size_t offset, size_t width, uint64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llo", static_cast<int>(width - 1),
+                  static_cast<unsigned long long>(value));
+    header.replace(offset, width - 1, text);
+}
+
+std::string TarHeader(const TarMember& member) {
+    std::string header(512, '\0');
+    header.replace(0, member.name.size(), member.name);
+    PutOctal(header, 100, 8, member.type == '5' ? 0755 : 0644);
+    PutOctal(header, 108, 8, 0);
+    PutOctal(header, 116, 8, 0);
+    PutOctal(header, 124, 12, member.type == '0' ? member.content.size() : 0);
+    PutOctal(header, 136, 12, 1700000000);
+    header[156] = member.type;
+    header.replace(157, member.linkTarget.size(), member.linkTarget);
+    header.replace(257, 6, std::string("ustar\0", 6));
+    header.replace(263, 2, "00");
+    header.replace(148, 8, "        ");
+    unsigned sum = 0;
+    for (unsigned char c : header)
+        sum += c;
+    char checksum[8];
+    std::snprintf(checksum, sizeof checksum, "%06o", sum);
+    header.replace(148, 7, std::string(checksum, 6) + '\0');
+    return header;
+}
+
+} // namespace
+
+std::string MakeTar(const std::vector<TarMember>& members) {
+    std::string tar;
+    for (const TarMember& member : members) {
+        tar += TarHeader(member);
+        if (member.type == '0') {
+            tar += member.content;
+            tar.append((512 - member.content.size() % 512) % 512, '\0');
+        }
+    }
+    tar.append(1024, '\0');
+    return tar;
+}
+
+std::vector<std::string> TreeOf(const fs::path& root) {
+    std::vector<std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it)
+        entries.push_back(fs::relative(it->path(), root).string() + (it->is_symlink() ? "@" : ""));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace qorvex::test

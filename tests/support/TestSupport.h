@@ -1,0 +1,49 @@
+// Fixtures for engine-bridge tests: temporary folders, files, the reference 7zz program and
+// hand-made tar archives for hostile cases.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qorvex::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+void WriteFile(const fs::path& path, const std::string& content);
+std::string ReadFile(const fs::path& path);
+// Bytes that compress poorly, reproducible from the seed.
+std::string RandomBytes(size_t size, uint32_t seed);
+
+// Runs Debian's 7zz with the arguments in the folder, output discarded; returns its exit status.
+int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir = {});
+
+// One member of a hand-made tar archive.
+struct TarMember {
+    std::string name;
+    std::string content;
+    char type = '0';        // '0' file, '2' symbolic link, '5' folder
+    std::string linkTarget; // for links
+};
+std::string MakeTar(const std::vector<TarMember>& members);
+
+// Every regular file, folder and link below root, as relative paths.
+std::vector<std::string> TreeOf(const fs::path& root);
+
+} // namespace qorvex::test
