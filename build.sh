@@ -99,10 +99,8 @@ configure_and_build() {
 build_normal() { configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release; }
 
 build_asan() {
-    local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQORVEX_SANITIZE=ON \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 }
 
 run_tests() {

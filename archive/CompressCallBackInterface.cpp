@@ -1,0 +1,143 @@
+#include "CompressCallBackInterface.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "KLog.h"
+
+namespace {
+
+constexpr uint64_t kNotifyIntervalMs = 500;
+constexpr auto kPausePoll = std::chrono::milliseconds(100);
+
+int32_t ClampToInt32(double value) {
+    if (!(value > 0))
+        return 0;
+    return value >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                        : static_cast<int32_t>(value);
+}
+
+} // namespace
+
+CompressCallBackInterface::CompressCallBackInterface(std::shared_ptr<KCompressFront> front,
+                                                     std::wstring outPath,
+                                                     std::vector<std::wstring> files,
+                                                     std::wstring password, uint64_t level,
+                                                     std::wstring volume, bool alone, KClock clock)
+    : m_front(std::move(front)), m_strOutPath(std::move(outPath)), m_vecFiles(std::move(files)),
+      m_nLevel(level), m_strPassword(std::move(password)), m_bAlone(alone),
+      m_strVolume(std::move(volume)), m_clock(std::move(clock)) {}
+
+CompressCallBackInterface::~CompressCallBackInterface() {
+    KLog("~CompressCallBackInterface");
+    // The worker uses every member below; it must be gone before they are.
+    WaitAll();
+}
+
+std::wstring CompressCallBackInterface::ExtensionFor(uint64_t level) {
+    return level == 1 ? L".zip" : L".7z";
+}
+
+std::wstring CompressCallBackInterface::ArchivePathFor(const std::wstring& outPath,
+                                                       uint64_t level) {
+    if (outPath.find(L'.') != std::wstring::npos)
+        return outPath;
+    return outPath + ExtensionFor(level);
+}
+
+std::wstring CompressCallBackInterface::AloneArchivePathFor(const std::wstring& outDir,
+                                                            const std::wstring& input,
+                                                            uint64_t level) {
+    std::wstring path = outDir;
+    if (!path.empty() && path.back() != L'/')
+        path += L'/';
+    const size_t slash = input.find_last_of(L"/\\");
+    path += slash == std::wstring::npos ? input : input.substr(slash + 1);
+    return path + ExtensionFor(level);
+}
+
+uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
+                                                const std::vector<std::wstring>& files) {
+    std::vector<const wchar_t*> names;
+    for (const std::wstring& file : files)
+        names.push_back(file.c_str());
+    CompressRequest request;
+    request.files = names.data();
+    request.count = static_cast<uint32_t>(names.size());
+    request.archive = archivePath.c_str();
+    request.password = m_strPassword.c_str();
+    request.level = static_cast<int32_t>(m_nLevel);
+    request.volume = m_strVolume.c_str();
+    m_front->NotifyProgressWithPercent(0, 0, 0);
+    return m_pArchive->Compress(request, this);
+}
+
+void CompressCallBackInterface::NotifyOutcome(uint32_t result) {
+    if (result != 0) {
+        KLog("压缩: faild(%d)", static_cast<int>(result));
+        m_front->NotifyProgressWithPercent(-1.0, 0, 0);
+    } else {
+        KLog("压缩: success");
+        m_front->NotifyProgressWithPercent(100.0, 0, 0);
+    }
+}
+
+void CompressCallBackInterface::Run() {
+    if (!m_bAlone) {
+        NotifyOutcome(CompressOne(ArchivePathFor(m_strOutPath, m_nLevel), m_vecFiles));
+        return;
+    }
+    for (const std::wstring& file : m_vecFiles) {
+        const uint32_t result =
+            CompressOne(AloneArchivePathFor(m_strOutPath, file, m_nLevel), {file});
+        if (IsStopped())
+            return;
+        NotifyOutcome(result);
+    }
+}
+
+int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
+    m_nTotalSize = total;
+    m_nStartTime = m_nLastNotifyTime = m_clock();
+    return 0;
+}
+
+int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
+    while (m_bPause) {
+        if (m_bStop)
+            return 1;
+        std::this_thread::sleep_for(kPausePoll);
+    }
+    if (m_bStop) {
+        KLog("compress stop");
+        return 1;
+    }
+    if (!completed)
+        return 0;
+    const uint64_t done = *completed;
+    const uint64_t previous = m_nCompleted;
+    m_nCompleted = done;
+    if (done == previous)
+        return 0;
+    const uint64_t now = m_clock();
+    if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
+        return 0;
+
+    const uint64_t elapsed = now > m_nStartTime ? now - m_nStartTime : 1;
+    const int32_t speed =
+        ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+    // Without a total there is no fraction to show; 100 belongs to the end of the archive alone.
+    double percent =
+        m_nTotalSize ? static_cast<double>(done) * 100 / static_cast<double>(m_nTotalSize) : 0;
+    if (std::trunc(percent) >= 100)
+        percent = 99.0;
+    int32_t remaining = 0;
+    if (m_nTotalSize > done && speed != 0)
+        remaining = ClampToInt32(
+            static_cast<double>((m_nTotalSize - done) / static_cast<uint64_t>(speed) + 1));
+    m_front->NotifyProgressWithPercent(percent, speed, remaining);
+    m_nLastNotifyTime = now;
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The compression job: one worker thread compresses the inputs into one archive, or into one
+// archive per input, and reports rate-limited percent, speed and remaining time to its front.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KClock.h"
+#include "KCompressFront.h"
+#include "UpdateCallBackInterface.h"
+
+class CompressCallBackInterface final : public UpdateCallBackInterface {
+public:
+    CompressCallBackInterface(std::shared_ptr<KCompressFront> front, std::wstring outPath,
+                              std::vector<std::wstring> files, std::wstring password,
+                              uint64_t level, std::wstring volume, bool alone,
+                              KClock clock = KMonotonicMilliseconds);
+    ~CompressCallBackInterface() override;
+
+    int32_t SetTotal(uint64_t total) override;
+    int32_t SetCompleted(const uint64_t* completed) override;
+    void Run() override;
+
+    // ".zip" for level 1, ".7z" otherwise.
+    static std::wstring ExtensionFor(uint64_t level);
+    // The archive path of normal mode: the output path, with the extension added when the whole
+    // path has no ".".
+    static std::wstring ArchivePathFor(const std::wstring& outPath, uint64_t level);
+    // The archive path of one-archive-per-file mode for one input.
+    static std::wstring AloneArchivePathFor(const std::wstring& outDir, const std::wstring& input,
+                                            uint64_t level);
+
+private:
+    uint32_t CompressOne(const std::wstring& archivePath, const std::vector<std::wstring>& files);
+    void NotifyOutcome(uint32_t result);
+
+    std::shared_ptr<KCompressFront> m_front;
+    std::wstring m_strOutPath;
+    std::vector<std::wstring> m_vecFiles;
+    uint64_t m_nLevel;
+    std::wstring m_strPassword;
+    bool m_bAlone;
+    std::wstring m_strVolume;
+    KClock m_clock;
+};

@@ -1,0 +1,12 @@
+// What a compression job tells the object that started it (ECompressArchive in the programs).
+#pragma once
+
+#include <cstdint>
+
+class KCompressFront {
+public:
+    virtual ~KCompressFront() = default;
+    // Called on the job's worker thread: percent 0 at the start of each archive, below 100
+    // while it runs, 100.0 for success and -1.0 for failure.
+    virtual void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) = 0;
+};

@@ -1,0 +1,214 @@
+#include "KExtractCallBackPreviewer.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "KEntryOutput.h"
+#include "KLog.h"
+#include "KStringConvert.h"
+
+namespace {
+
+constexpr int32_t kAsk = 7;
+constexpr int32_t kExtractMode = 0;
+constexpr uint64_t kNotifyIntervalMs = 100;
+constexpr auto kPausePoll = std::chrono::milliseconds(100);
+
+bool IsRemembered(int32_t answer) {
+    return answer == 2 || answer == 3 || answer == 4;
+}
+
+int32_t ClampToInt32(double value) {
+    if (!(value > 0))
+        return 0;
+    return value >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                        : static_cast<int32_t>(value);
+}
+
+struct ArchiveDeleter {
+    void operator()(IQorArchive* archive) const { DestroyArchive(archive); }
+};
+
+} // namespace
+
+KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front,
+                                                     std::wstring outDir,
+                                                     std::vector<std::wstring> archives,
+                                                     std::vector<std::wstring> items, KClock clock)
+    : m_front(std::move(front)), m_strOutDir(std::move(outDir)), m_vecArchives(std::move(archives)),
+      m_vecItems(std::move(items)), m_clock(std::move(clock)) {}
+
+KExtractCallBackPreviewer::~KExtractCallBackPreviewer() {
+    // The worker uses every member below; it must be gone before they are.
+    WaitAll();
+    KLog("~ExtractCallbackInterface");
+}
+
+bool KExtractCallBackPreviewer::Start() {
+    m_threads.create_thread(
+        [this, outDir = m_strOutDir, archives = m_vecArchives, items = m_vecItems]() mutable {
+            Work(std::move(outDir), std::move(archives), std::move(items));
+        });
+    return true;
+}
+
+void KExtractCallBackPreviewer::Work(std::wstring outDir, std::vector<std::wstring> archives,
+                                     std::vector<std::wstring> items) {
+    std::unique_ptr<IQorArchive, ArchiveDeleter> archive(CreateArchive());
+    if (items.empty())
+        ExtractWholeArchives(*archive, outDir, archives);
+    else if (archives.size() == 1)
+        ExtractEntries(*archive, outDir, archives.front(), items);
+}
+
+void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
+                                                     const std::wstring& outDir,
+                                                     const std::vector<std::wstring>& archives) {
+    for (const std::wstring& path : archives) {
+        if (IsStopped())
+            return;
+        m_nResult = 0;
+        m_strCachedPassword.clear();
+        if (!IsRemembered(m_nOverwriteMode))
+            m_nOverwriteMode = kAsk;
+        m_front->NotifyOutPath(KToUtf8(outDir), archives.size() >= 2);
+        m_strArchive = path;
+        const wchar_t* one[] = {path.c_str()};
+        ExtractRequest request;
+        request.archives = one;
+        request.count = 1;
+        request.outDir = outDir.c_str();
+        NotifyOutcome(archive.Extract(request, this));
+    }
+}
+
+void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::wstring& outDir,
+                                               const std::wstring& path,
+                                               const std::vector<std::wstring>& items) {
+    m_strArchive = path;
+    m_front->NotifyOutPath(KToUtf8(outDir), false);
+    std::vector<const wchar_t*> names;
+    for (const std::wstring& item : items)
+        names.push_back(item.c_str());
+    ExtractItemsRequest request;
+    request.archive = path.c_str();
+    request.items = names.data();
+    request.count = static_cast<uint32_t>(names.size());
+    request.outDir = outDir.c_str();
+    NotifyOutcome(archive.ExtractItems(request, this));
+}
+
+void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result) {
+    if (result != 0 || m_nResult != 0) {
+        KLog("解压: faild(%d)", static_cast<int>(result));
+        m_front->NotifyProgressWithPercent(-1.0, 0, 0);
+    } else {
+        KLog("解压: success");
+        m_front->NotifyProgressWithPercent(100.0, 0, 0);
+    }
+}
+
+int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
+    m_nResult = result;
+    return 0;
+}
+
+int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
+    m_nTotalSize = total;
+    m_nStartTime = m_nLastNotifyTime = m_clock();
+    return 0;
+}
+
+// Progress stays below 100 while the archive runs: the last entry's checks come after its bytes,
+// and only the end of the archive may say whether it succeeded.
+int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
+    while (m_bPause) {
+        if (m_bStop)
+            return 1;
+        std::this_thread::sleep_for(kPausePoll);
+    }
+    if (m_bStop)
+        return 1;
+    if (!completed)
+        return 0;
+    const uint64_t done = *completed;
+    const uint64_t previous = m_nCompleted;
+    m_nCompleted = done;
+    if (done == previous)
+        return 0;
+    const uint64_t now = m_clock();
+    if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
+        return 0;
+
+    const uint64_t elapsed = now > m_nStartTime ? now - m_nStartTime : 1;
+    const int32_t speed =
+        ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+    double percent =
+        m_nTotalSize
+            ? std::trunc(static_cast<double>(done) * 100 / static_cast<double>(m_nTotalSize))
+            : 0;
+    if (percent > 99)
+        percent = 99;
+    int32_t remaining = 1;
+    if (m_nTotalSize > done && speed != 0)
+        remaining = ClampToInt32(
+            static_cast<double>((m_nTotalSize - done) / static_cast<uint64_t>(speed) + 1));
+    m_front->NotifyProgressWithPercent(percent, speed, remaining);
+    m_nLastNotifyTime = now;
+    return 0;
+}
+
+int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,
+                                                const uint64_t* existSize, const wchar_t* newName,
+                                                const uint64_t*, const uint64_t* newSize) {
+    if (m_nOverwriteMode != kAsk)
+        return m_nOverwriteMode;
+    const int32_t answer = m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0,
+                                                 KToUtf8(newName), "", newSize ? *newSize : 0);
+    if (IsRemembered(answer))
+        m_nOverwriteMode = answer;
+    return answer;
+}
+
+int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,
+                                                    int32_t askExtractMode, const uint64_t*) {
+    m_strEntryOutput.clear();
+    if (name && !isFolder && askExtractMode == kExtractMode)
+        m_strEntryOutput = KEntryOutput::Find(KToUtf8(m_strOutDir), KToUtf8(name));
+    return 0;
+}
+
+int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t) {
+    m_nResult = opRes;
+    if (IsStopped())
+        return 1;
+    if (opRes == 0)
+        return 0;
+    if (!m_strEntryOutput.empty()) {
+        KLog("delete file:%s", m_strEntryOutput.c_str());
+        m_front->DeleteFileW(m_strEntryOutput);
+        m_strEntryOutput.clear();
+    }
+    return 1;
+}
+
+int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {
+    if (m_strCachedPassword.empty()) {
+        const std::wstring answer =
+            KFromUtf8(m_front->CryptoGetTextPassword(KToUtf8(m_strArchive)));
+        if (!answer.empty())
+            m_strCachedPassword = answer;
+    }
+    *password = KAllocEngineString(m_strCachedPassword);
+    return 0;
+}
+
+int32_t KExtractCallBackPreviewer::CryptoGetTextPassword(KEngineString* password) {
+    return AnswerPassword(password);
+}
+
+int32_t KExtractCallBackPreviewer::Open_CryptoGetTextPassword(KEngineString* password) {
+    return AnswerPassword(password);
+}

@@ -1,0 +1,70 @@
+// The extraction job: one worker thread extracts whole archives one after the other, or chosen
+// entries of one archive, asking its front about overwrites and passwords, and reporting
+// progress and the outcome of each archive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IQorArchive.h"
+#include "KArchiveCallBackBase.h"
+#include "KClock.h"
+#include "KExtractFront.h"
+
+class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
+                                        public IQorArchive::KisExtractCallBack {
+public:
+    KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front, std::wstring outDir,
+                              std::vector<std::wstring> archives, std::vector<std::wstring> items,
+                              KClock clock = KMonotonicMilliseconds);
+    ~KExtractCallBackPreviewer() override;
+
+    bool Start() override;
+
+    int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
+    int32_t OpenResult(const wchar_t* name, int32_t result) override;
+    int32_t ThereAreNoFiles() override { return 0; }
+    int32_t SetTotal(uint64_t total) override;
+    int32_t SetCompleted(const uint64_t* completed) override;
+    int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,
+                         const uint64_t* existSize, const wchar_t* newName, const uint64_t* newTime,
+                         const uint64_t* newSize) override;
+    int32_t PrepareOperation(const wchar_t* name, int32_t isFolder, int32_t askExtractMode,
+                             const uint64_t* position) override;
+    int32_t MessageError(const wchar_t*) override { return 0; }
+    int32_t SetOperationResult(int32_t opRes, int32_t encrypted) override;
+    int32_t ReportExtractResult(int32_t, int32_t, const wchar_t*) override { return 0; }
+    int32_t CryptoGetTextPassword(KEngineString* password) override;
+    int32_t ExtractResult(int32_t) override { return 0; }
+    int32_t Open_CheckBreak() override { return 0; }
+    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_Finished() override { return 0; }
+    int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
+
+private:
+    void Work(std::wstring outDir, std::vector<std::wstring> archives,
+              std::vector<std::wstring> items);
+    void ExtractWholeArchives(IQorArchive& archive, const std::wstring& outDir,
+                              const std::vector<std::wstring>& archives);
+    void ExtractEntries(IQorArchive& archive, const std::wstring& outDir, const std::wstring& path,
+                        const std::vector<std::wstring>& items);
+    void NotifyOutcome(uint32_t result);
+    int32_t AnswerPassword(KEngineString* password);
+
+    std::shared_ptr<KExtractFront> m_front;
+    std::wstring m_strOutDir;
+    std::vector<std::wstring> m_vecArchives;
+    std::vector<std::wstring> m_vecItems;
+    std::wstring m_strArchive;
+    std::wstring m_strCachedPassword;
+    int32_t m_nResult = 0;
+    int32_t m_nOverwriteMode = 7;
+    uint64_t m_nLastNotifyTime = 0;
+    uint64_t m_nStartTime = 0;
+    KClock m_clock;
+    // The file this job is writing for the current entry; empty when it writes none (a skipped
+    // entry, a folder, or a file that existed before and is kept).
+    std::string m_strEntryOutput;
+};

@@ -1,0 +1,21 @@
+// What an extraction job tells and asks the object that started it (EExtractArchive in the
+// programs). Every call comes from the job's worker thread and blocks it until it returns.
+// Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class KExtractFront {
+public:
+    virtual ~KExtractFront() = default;
+    virtual void NotifyOutPath(const std::string& outDir, bool isMultipleFile) = 0;
+    virtual void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) = 0;
+    // Returns an overwrite answer: 0 overwrite, 1 skip, 2 overwrite all, 3 skip all, 4 keep
+    // both, 5 or 6 cancel.
+    virtual int32_t AskOverwrite(const std::string& existName, const std::string& existTime,
+                                 uint64_t existSize, const std::string& newName,
+                                 const std::string& newTime, uint64_t newSize) = 0;
+    virtual std::string CryptoGetTextPassword(const std::string& archivePath) = 0;
+    virtual void DeleteFileW(const std::string& path) = 0;
+};

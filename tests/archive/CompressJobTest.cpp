@@ -1,0 +1,194 @@
+// The compression job: its worker thread, the outcome notifications, the archive names, and the
+// rate-limited progress arithmetic under a clock the test controls.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "CompressCallBackInterface.h"
+#include "RecordingFronts.h"
+#include "RecordingTargets.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+std::wstring W(const fs::path& path) {
+    return KFromUtf8(path.string());
+}
+
+std::vector<double> RunToEnd(const std::wstring& out, std::vector<std::wstring> files,
+                             uint64_t level, bool alone, const std::wstring& password = L"",
+                             const std::wstring& volume = L"") {
+    auto front = std::make_shared<RecordingCompressFront>();
+    auto job = std::make_unique<CompressCallBackInterface>(front, out, std::move(files), password,
+                                                           level, volume, alone);
+    EXPECT_TRUE(job->Start());
+    job.reset();
+    return front->log.Percents();
+}
+
+// Starts at 0, stays below 100 while running, and ends with one 100.0 or -1.0.
+void ExpectOneArchive(const std::vector<double>& percents, double last) {
+    ASSERT_GE(percents.size(), 2u);
+    EXPECT_EQ(percents.front(), 0.0);
+    EXPECT_EQ(percents.back(), last);
+    for (size_t i = 1; i + 1 < percents.size(); ++i) {
+        EXPECT_GE(percents[i], 0.0);
+        EXPECT_LT(percents[i], 100.0);
+    }
+}
+
+TEST(CompressJob, ArchiveNamesFollowTheExtensionRule) {
+    struct Case {
+        std::wstring out;
+        uint64_t level;
+        std::wstring expected;
+    };
+    const std::vector<Case> normal = {
+        {L"/a/b", 1, L"/a/b.zip"}, {L"/a/b", 9, L"/a/b.7z"},      {L"/a/b", 0, L"/a/b.7z"},
+        {L"/a.d/b", 1, L"/a.d/b"}, {L"/a/b.ZIP", 5, L"/a/b.ZIP"},
+    };
+    for (const Case& c : normal)
+        EXPECT_EQ(CompressCallBackInterface::ArchivePathFor(c.out, c.level), c.expected);
+    EXPECT_EQ(CompressCallBackInterface::AloneArchivePathFor(L"/out", L"/x/a.txt", 1),
+              L"/out/a.txt.zip");
+    EXPECT_EQ(CompressCallBackInterface::AloneArchivePathFor(L"/out/", L"/y/b", 1), L"/out/b.zip");
+    EXPECT_EQ(CompressCallBackInterface::AloneArchivePathFor(L"/out", L"c\\d", 9), L"/out/d.7z");
+    EXPECT_EQ(CompressCallBackInterface::AloneArchivePathFor(L"", L"e", 9), L"e.7z");
+}
+
+TEST(CompressJob, NormalModeWritesOneArchiveAndReportsTheOutcome) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", std::string(100000, 'a'));
+    ExpectOneArchive(RunToEnd(W(dir / "out"), {W(dir / "in")}, 1, false), 100.0);
+    EXPECT_EQ(Run7zz({"t", (dir / "out.zip").string()}), 0);
+
+    ExpectOneArchive(RunToEnd(W(dir / "bad"), {W(dir / "missing")}, 5, false), -1.0);
+    EXPECT_FALSE(fs::exists(dir / "bad.7z"));
+}
+
+TEST(CompressJob, OneArchivePerInput) {
+    TempDir dir;
+    WriteFile(dir / "x" / "a.txt", "a");
+    WriteFile(dir / "y" / "b" / "c.txt", "c");
+    fs::create_directories(dir / "out");
+    const std::vector<double> percents =
+        RunToEnd(W(dir / "out"), {W(dir / "x" / "a.txt"), W(dir / "y" / "b")}, 1, true);
+    EXPECT_EQ(percents.front(), 0.0);
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 0.0), 2);
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 100.0), 2);
+    EXPECT_EQ(percents.back(), 100.0);
+    EXPECT_EQ(Run7zz({"t", (dir / "out" / "a.txt.zip").string()}), 0);
+    EXPECT_EQ(Run7zz({"t", (dir / "out" / "b.zip").string()}), 0);
+}
+
+TEST(CompressJob, PasswordAndVolumesReachTheArchive) {
+    TempDir dir;
+    WriteFile(dir / "in" / "r.bin", RandomBytes(300000, 4));
+    ExpectOneArchive(RunToEnd(W(dir / "v.7z"), {W(dir / "in")}, 5, false, L"pw", L"100k"), 100.0);
+    EXPECT_TRUE(fs::exists(dir / "v.7z.003"));
+    EXPECT_EQ(Run7zz({"t", "-ppw", (dir / "v.7z.001").string()}), 0);
+    EXPECT_NE(Run7zz({"t", "-pother", (dir / "v.7z.001").string()}), 0);
+}
+
+class ProgressArithmetic : public ::testing::Test {
+protected:
+    ProgressArithmetic()
+        : front(std::make_shared<RecordingCompressFront>()),
+          job(front, L"/x", {}, L"", 5, L"", false, clock.Function()) {}
+
+    int32_t Complete(uint64_t done, uint64_t at) {
+        clock.now = at;
+        return job.SetCompleted(&done);
+    }
+
+    ManualClock clock;
+    std::shared_ptr<RecordingCompressFront> front;
+    CompressCallBackInterface job;
+};
+
+TEST_F(ProgressArithmetic, NotifiesAtMostEvery500Milliseconds) {
+    job.SetTotal(10000);
+    Complete(100, 1400); // 400 ms after the start: too soon
+    Complete(200, 1800); // 800 ms: notifies
+    Complete(300, 2200); // 400 ms after the last: too soon
+    Complete(400, 2300); // 500 ms exactly: still too soon
+    Complete(500, 2301); // notifies
+    Complete(500, 3000); // no change in bytes: nothing
+    const std::vector<Progress> entries = front->log.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_DOUBLE_EQ(entries[0].percent, 2.0);
+    EXPECT_EQ(entries[0].speed, 250); // 200 bytes in 800 ms
+    EXPECT_EQ(entries[0].remain, 9800 / 250 + 1);
+    EXPECT_DOUBLE_EQ(entries[1].percent, 5.0);
+}
+
+TEST_F(ProgressArithmetic, PercentKeepsFractionsAndStaysBelow100) {
+    job.SetTotal(10000);
+    Complete(9997, 2000);
+    Complete(10000, 3000);
+    Complete(12000, 4000);
+    const std::vector<Progress> entries = front->log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_DOUBLE_EQ(entries[0].percent, 99.97);
+    EXPECT_DOUBLE_EQ(entries[1].percent, 99.0);
+    EXPECT_EQ(entries[1].remain, 0) << "nothing left to do";
+    EXPECT_DOUBLE_EQ(entries[2].percent, 99.0);
+    EXPECT_EQ(entries[2].remain, 0);
+}
+
+TEST_F(ProgressArithmetic, NoTotalGivesZeroPercent) {
+    job.SetTotal(0);
+    Complete(100, 2000);
+    ASSERT_EQ(front->log.Entries().size(), 1u);
+    EXPECT_EQ(front->log.Entries()[0].percent, 0.0);
+}
+
+TEST_F(ProgressArithmetic, PauseHoldsTheWorkerUntilResumedOrStopped) {
+    job.SetTotal(1000);
+    job.Pause(true);
+    std::future<int32_t> held =
+        std::async(std::launch::async, [this] { return Complete(10, 5000); });
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(250)), std::future_status::timeout);
+    job.Pause(false);
+    EXPECT_EQ(held.get(), 0);
+
+    job.Pause(true);
+    std::future<int32_t> stopped =
+        std::async(std::launch::async, [this] { return Complete(20, 6000); });
+    job.Stop();
+    EXPECT_EQ(stopped.get(), 1) << "a stop while paused ends the wait";
+    EXPECT_EQ(Complete(30, 7000), 1) << "a stop is never cleared";
+}
+
+TEST(CompressJob, StopEndsARunningCompression) {
+    TempDir dir;
+    WriteFile(dir / "in" / "r.bin", RandomBytes(20000000, 8));
+    auto front = std::make_shared<RecordingCompressFront>();
+    auto job = std::make_unique<CompressCallBackInterface>(
+        front, W(dir / "s.7z"), std::vector<std::wstring>{W(dir / "in")}, L"", 9, L"", false);
+    job->Start();
+    front->log.WaitFor([](const Progress& p) { return p.percent == 0.0; });
+    job->Stop();
+    job.reset();
+    EXPECT_EQ(front->log.Percents().back(), -1.0);
+
+    auto aloneFront = std::make_shared<RecordingCompressFront>();
+    fs::create_directories(dir / "alone");
+    auto alone = std::make_unique<CompressCallBackInterface>(
+        aloneFront, W(dir / "alone"),
+        std::vector<std::wstring>{W(dir / "in" / "r.bin"), W(dir / "in")}, L"", 9, L"", true);
+    alone->Start();
+    aloneFront->log.WaitFor([](const Progress& p) { return p.percent == 0.0; });
+    alone->Stop();
+    alone.reset();
+    const std::vector<double> percents = aloneFront->log.Percents();
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 0.0), 1) << "no second archive starts";
+    for (double percent : percents)
+        EXPECT_TRUE(percent >= 0 && percent < 100)
+            << "a stopped one-archive-per-file job ends silently";
+}
+
+} // namespace
+} // namespace qorvex::test

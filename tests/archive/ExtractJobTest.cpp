@@ -1,0 +1,223 @@
+// The extraction job: archives one after the other, remembered overwrite answers, passwords
+// asked once per archive, progress that never claims success early, and removal of a failed
+// entry's output that never touches what was there before.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "KExtractCallBackPreviewer.h"
+#include "RecordingFronts.h"
+#include "RecordingTargets.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+std::wstring W(const fs::path& path) {
+    return KFromUtf8(path.string());
+}
+
+void RunJob(const std::shared_ptr<RecordingExtractFront>& front, const fs::path& outDir,
+            const std::vector<fs::path>& archives, const std::vector<std::wstring>& items = {}) {
+    std::vector<std::wstring> paths;
+    for (const fs::path& a : archives)
+        paths.push_back(W(a));
+    auto job = std::make_unique<KExtractCallBackPreviewer>(front, W(outDir), paths, items);
+    EXPECT_TRUE(job->Start());
+    job.reset();
+}
+
+size_t Count(const std::vector<double>& percents, double value) {
+    return static_cast<size_t>(std::count(percents.begin(), percents.end(), value));
+}
+
+// Outcome notifications are the only 100.0 and -1.0; everything else stays in [0, 100).
+void ExpectOutcomes(const std::vector<double>& percents, size_t successes, size_t failures) {
+    EXPECT_EQ(Count(percents, 100.0), successes);
+    EXPECT_EQ(Count(percents, -1.0), failures);
+    for (double p : percents)
+        EXPECT_TRUE(p == 100.0 || p == -1.0 || (p >= 0 && p < 100)) << p;
+}
+
+class ExtractJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(dir / "in" / "a.txt", "new a");
+        WriteFile(dir / "in" / "b.txt", "new b");
+        WriteFile(dir / "in" / "big.bin", RandomBytes(2000000, 3));
+        ASSERT_EQ(Run7zz({"a", (dir / "one.7z").string(), (dir / "in" / "a.txt").string(),
+                          (dir / "in" / "b.txt").string()}),
+                  0);
+        ASSERT_EQ(Run7zz({"a", (dir / "two.zip").string(), (dir / "in" / "a.txt").string(),
+                          (dir / "in" / "b.txt").string()}),
+                  0);
+    }
+
+    void Existing(const fs::path& out) {
+        WriteFile(out / "a.txt", "old a");
+        WriteFile(out / "b.txt", "old b");
+    }
+
+    TempDir dir;
+    std::shared_ptr<RecordingExtractFront> front = std::make_shared<RecordingExtractFront>();
+};
+
+TEST_F(ExtractJob, TwoArchivesShareAnAnswerForAllFiles) {
+    Existing(dir / "out");
+    front->overwriteAnswer = 2;
+    RunJob(front, dir / "out", {dir / "one.7z", dir / "two.zip"});
+    EXPECT_EQ(front->overwriteQuestions.size(), 1u) << "overwrite all holds for the second archive";
+    ASSERT_EQ(front->outPaths.size(), 2u);
+    EXPECT_EQ(front->outPaths[0], std::make_pair((dir / "out").string(), true));
+    EXPECT_EQ(front->outPaths[1], std::make_pair((dir / "out").string(), true));
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "new a");
+    ExpectOutcomes(front->log.Percents(), 2, 0);
+}
+
+TEST_F(ExtractJob, SkipThisFileIsAskedAgain) {
+    Existing(dir / "out");
+    front->overwriteAnswer = 1;
+    RunJob(front, dir / "out", {dir / "one.7z"});
+    EXPECT_EQ(front->overwriteQuestions.size(), 2u);
+    EXPECT_EQ(front->outPaths,
+              (std::vector<std::pair<std::string, bool>>{{(dir / "out").string(), false}}));
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "old a");
+    ExpectOutcomes(front->log.Percents(), 1, 0);
+}
+
+TEST_F(ExtractJob, CancelledOverwriteFailsTheArchive) {
+    Existing(dir / "out");
+    front->overwriteAnswer = 5;
+    RunJob(front, dir / "out", {dir / "one.7z"});
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "old a");
+}
+
+TEST_F(ExtractJob, PasswordIsAskedOncePerArchive) {
+    for (const char* name : {"p1.7z", "p2.7z"})
+        ASSERT_EQ(Run7zz({"a", "-psecret", (dir / name).string(), (dir / "in" / "a.txt").string(),
+                          (dir / "in" / "b.txt").string()}),
+                  0);
+    front->password = "secret";
+    RunJob(front, dir / "out", {dir / "p1.7z", dir / "p2.7z"});
+    EXPECT_EQ(front->passwordQuestions,
+              (std::vector<std::string>{(dir / "p1.7z").string(), (dir / "p2.7z").string()}));
+    EXPECT_EQ(ReadFile(dir / "out" / "b.txt"), "new b");
+    ExpectOutcomes(front->log.Percents(), 2, 0);
+}
+
+TEST_F(ExtractJob, WrongPasswordFailsAndRemovesOnlyThatOutput) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", "-psecret", (dir / "p.7z").string(),
+                      (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "keep.txt", "was here");
+    front->password = "wrong";
+    RunJob(front, dir / "out", {dir / "p.7z"});
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_FALSE(fs::exists(dir / "out" / "big.bin"));
+    EXPECT_EQ(front->deleted,
+              (std::vector<std::string>{fs::canonical(dir / "out").string() + "/big.bin"}));
+    EXPECT_EQ(ReadFile(dir / "out" / "keep.txt"), "was here");
+    EXPECT_TRUE(fs::is_directory(dir / "out"));
+}
+
+TEST_F(ExtractJob, RenamedOutputThatFailsLeavesTheOldFile) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", "-psecret", (dir / "p.7z").string(),
+                      (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "big.bin", "the user's own file");
+    front->overwriteAnswer = 4;
+    front->password = "wrong";
+    RunJob(front, dir / "out", {dir / "p.7z"});
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
+    ASSERT_EQ(front->deleted.size(), 1u);
+    EXPECT_EQ(fs::path(front->deleted[0]).filename(), "big_1.bin");
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"big.bin"}));
+}
+
+TEST_F(ExtractJob, SkippedEntryThatFailsRemovesNothing) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", "-psecret", (dir / "p.7z").string(),
+                      (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "big.bin", "the user's own file");
+    front->overwriteAnswer = 1;
+    front->password = "wrong";
+    RunJob(front, dir / "out", {dir / "p.7z"});
+    EXPECT_TRUE(front->deleted.empty());
+    EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
+}
+
+TEST_F(ExtractJob, ChosenEntriesOfOneArchive) {
+    ASSERT_EQ(Run7zz({"a", (dir / "mixed.zip").string(), (dir / "in" / "a.txt").string()}), 0);
+    ASSERT_EQ(
+        Run7zz({"a", "-psecret", (dir / "mixed.zip").string(), (dir / "in" / "big.bin").string()}),
+        0);
+    RunJob(front, dir / "out", {dir / "mixed.zip"}, {L"a.txt", L"big.bin"});
+    EXPECT_EQ(front->outPaths,
+              (std::vector<std::pair<std::string, bool>>{{(dir / "out").string(), false}}));
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "new a") << "the entry before the failure stays";
+    EXPECT_FALSE(fs::exists(dir / "out" / "big.bin"));
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+
+    auto chosen = std::make_shared<RecordingExtractFront>();
+    RunJob(chosen, dir / "chosen", {dir / "one.7z"}, {L"b.txt"});
+    EXPECT_EQ(TreeOf(dir / "chosen"), (std::vector<std::string>{"b.txt"}));
+    ExpectOutcomes(chosen->log.Percents(), 1, 0);
+}
+
+TEST_F(ExtractJob, StopPreventsLaterArchives) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    front->overwriteAnswer = 2;
+    auto job = std::make_unique<KExtractCallBackPreviewer>(
+        front, W(dir / "out"), std::vector<std::wstring>{W(dir / "big.7z"), W(dir / "one.7z")},
+        std::vector<std::wstring>{});
+    job->Pause(true);
+    job->Start();
+    // Paused at the first progress call of the first archive; the stop ends it there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    job->Stop();
+    job.reset();
+    EXPECT_EQ(front->outPaths.size(), 1u) << "no archive starts after a stop";
+    EXPECT_EQ(front->log.Percents().back(), -1.0);
+    EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+}
+
+class ExtractProgress : public ::testing::Test {
+protected:
+    int32_t Complete(uint64_t done, uint64_t at) {
+        clock.now = at;
+        return job.SetCompleted(&done);
+    }
+
+    ManualClock clock;
+    std::shared_ptr<RecordingExtractFront> front = std::make_shared<RecordingExtractFront>();
+    KExtractCallBackPreviewer job{front, L"/x", {}, {}, clock.Function()};
+};
+
+TEST_F(ExtractProgress, RateLimitedIntegerPercentThatNeverReaches100) {
+    job.SetTotal(1000);
+    Complete(10, 1050);   // too soon
+    Complete(20, 1150);   // notifies
+    Complete(30, 1250);   // exactly 100 ms: too soon
+    Complete(999, 1300);  // notifies, 99.9 truncated to 99
+    Complete(1000, 1500); // all bytes: still 99, success comes with the end of the archive
+    const std::vector<Progress> entries = front->log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].percent, 2.0);
+    EXPECT_EQ(entries[0].speed, 133);
+    EXPECT_EQ(entries[0].remain, 980 / 133 + 1);
+    EXPECT_EQ(entries[1].percent, 99.0);
+    EXPECT_EQ(entries[2].percent, 99.0);
+    EXPECT_EQ(entries[2].remain, 1);
+}
+
+TEST_F(ExtractProgress, NothingForZeroOfZero) {
+    job.SetTotal(0);
+    Complete(0, 5000);
+    EXPECT_TRUE(front->log.Entries().empty());
+}
+
+} // namespace
+} // namespace qorvex::test
