@@ -15,6 +15,7 @@ PACKAGES=(
     libboost-dev libboost-thread-dev
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
+    qt6-base-dev libplist-dev shared-mime-info
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

@@ -1,17 +1,21 @@
 // qorvex-cli: the engine bridge from a terminal.
 //
-//   qorvex-cli l ARCHIVE   list the entries of an archive
-//   qorvex-cli i           the formats the engine registers
+//   qorvex-cli l ARCHIVE          list the entries of an archive
+//   qorvex-cli l --tree ARCHIVE   the entries folded into a tree below the archive
+//   qorvex-cli i                  the formats the engine registers
 //
 // Exit status: 0 success, 1 the archive could not be read, 2 bad usage.
+#include <QFileInfo>
+#include <QUrl>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
+#include "EListArchive.h"
 #include "IQorArchive.h"
 #include "KFormatRegistry.h"
 #include "KStringConvert.h"
+#include "QorFileData.h"
 
 namespace {
 
@@ -20,25 +24,17 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 void PrintUsage(FILE* out) {
-    std::fputs("usage: qorvex-cli l ARCHIVE   list an archive (path, D for a folder, size, time)\n"
-               "       qorvex-cli i           show the archive formats and their extensions\n",
+    std::fputs("usage: qorvex-cli l ARCHIVE          list an archive (path, D for a folder, size, "
+               "time)\n"
+               "       qorvex-cli l --tree ARCHIVE   the archive as a tree (name, size, type, "
+               "time)\n"
+               "       qorvex-cli i                  show the archive formats and their "
+               "extensions\n",
                out);
 }
 
-std::string LocalTimeText(uint64_t ticks) {
-    if (ticks == 0)
-        return "-";
-    const std::time_t seconds = static_cast<std::time_t>(ticks / 10000000ULL) - 11644473600LL;
-    std::tm parts{};
-    if (!localtime_r(&seconds, &parts))
-        return "-";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-// Prints every entry as one tab-separated line and remembers what went wrong.
-class ListPrinter final : public IQorArchive::KisListCallBack {
+// Tells an archive that cannot be read from an empty one, after a listing gave no entry.
+class ArchiveChecker final : public IQorArchive::KisListCallBack {
 public:
     int32_t Open_CheckBreak() override { return 0; }
     int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
@@ -49,44 +45,97 @@ public:
         return 0;
     }
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override {
-        if (code != 0 && !m_bQuiet) {
+        if (code != 0) {
             std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(),
                          KToUtf8(message).c_str());
             m_bFailed = true;
         }
         return 0;
     }
-    int32_t ListItem(const KListItem* item) override {
-        std::printf("%s\t%s\t%llu\t%s\n", KToUtf8(item->path).c_str(), item->isDir ? "D" : "-",
-                    static_cast<unsigned long long>(item->size), LocalTimeText(item->time).c_str());
-        ++m_nEntries;
-        return 0;
-    }
+    int32_t ListItem(const KListItem*) override { return 0; }
 
-    bool m_bQuiet = false;
     bool m_bFailed = false;
-    uint64_t m_nEntries = 0;
 };
 
-int List(const char* archivePath) {
+int CheckArchive(const char* archivePath) {
     const std::wstring path = KFromUtf8(archivePath);
     IQorArchive* archive = CreateArchive();
-    ListPrinter printer;
-    archive->List(path.c_str(), &printer);
-    int status = printer.m_bFailed ? kExitFailed : kExitOk;
-    // An archive that cannot be opened lists nothing, like an empty one; a test tells them apart.
-    if (status == kExitOk && printer.m_nEntries == 0) {
-        ListPrinter checker;
-        checker.m_bQuiet = true;
-        const uint32_t result = archive->Check(path.c_str(), &checker);
-        if (result != 0) {
-            std::fprintf(stderr, "qorvex-cli: %s: cannot open the file as an archive\n",
-                         archivePath);
-            status = kExitFailed;
-        }
-    }
+    ArchiveChecker checker;
+    const uint32_t result = archive->Check(path.c_str(), &checker);
     DestroyArchive(archive);
-    return status;
+    if (checker.m_bFailed)
+        return kExitFailed;
+    if (result != 0) {
+        std::fprintf(stderr, "qorvex-cli: %s: cannot open the file as an archive\n", archivePath);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// Collects the output in large blocks: a listing can have hundreds of thousands of lines.
+class Output {
+public:
+    ~Output() { Flush(); }
+    Output& operator<<(const QString& text) { return Append(text.toUtf8().toStdString()); }
+    Output& operator<<(const char* text) { return Append(text); }
+    Output& operator<<(unsigned long long number) { return Append(std::to_string(number)); }
+    void Flush() {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+        m_buffer.clear();
+    }
+
+private:
+    Output& Append(const std::string& text) {
+        m_buffer += text;
+        if (m_buffer.size() > (1u << 20))
+            Flush();
+        return *this;
+    }
+
+    std::string m_buffer;
+};
+
+void PrintFlat(const QorFileList& entries) {
+    Output out;
+    for (const QorFileDataPtr& entry : entries) {
+        out << entry->fileFullPath() << "\t" << (entry->isDirectory() ? "D" : "-") << "\t"
+            << static_cast<unsigned long long>(entry->byteSize()) << "\t"
+            << entry->fileModificationDate() << "\n";
+    }
+}
+
+void PrintNode(Output& out, const QorFileData& node, int depth) {
+    out << std::string(static_cast<size_t>(depth) * 2, ' ').c_str() << node.fileName() << "\t"
+        << node.fileSize() << "\t" << node.fileType() << "\t" << node.fileModificationDate()
+        << "\n";
+    for (const QorFileDataPtr& child : node.children())
+        PrintNode(out, *child, depth + 1);
+}
+
+void PrintTree(const QString& archivePath, const QorFileList& entries) {
+    const QorFileDataPtr root =
+        QorFileData::initWithUrl(QUrl::fromLocalFile(QFileInfo(archivePath).absoluteFilePath()));
+    for (const QorFileDataPtr& entry : entries)
+        root->addChild(entry);
+    Output out;
+    PrintNode(out, *root, 0);
+}
+
+int List(const char* archivePath, bool asTree) {
+    const QString path = QString::fromUtf8(archivePath);
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    lister->ListArchive(path);
+    const QorFileList entries = lister->getListFile();
+    if (entries.isEmpty()) {
+        const int status = CheckArchive(archivePath);
+        if (status != kExitOk)
+            return status;
+    }
+    if (asTree)
+        PrintTree(path, entries);
+    else
+        PrintFlat(entries);
+    return kExitOk;
 }
 
 int Info() {
@@ -113,7 +162,9 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (argc == 3 && !std::strcmp(argv[1], "l"))
-        return List(argv[2]);
+        return List(argv[2], false);
+    if (argc == 4 && !std::strcmp(argv[1], "l") && !std::strcmp(argv[2], "--tree"))
+        return List(argv[3], true);
     if (argc == 2 && !std::strcmp(argv[1], "i"))
         return Info();
     PrintUsage(stderr);

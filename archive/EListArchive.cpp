@@ -1,0 +1,34 @@
+#include "EListArchive.h"
+
+#include <QLoggingCategory>
+
+#include "KArchive.h"
+#include "KStringConvert.h"
+#include "ListCallBackInterface.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcList, "qorvex.archive.list", QtWarningMsg)
+}
+
+void EListArchive::ListArchive(const QString& path) {
+    ListCallBackInterface callback(shared_from_this());
+    m_files.clear();
+    const std::wstring archivePath = KFromUtf8(path.toStdString());
+    KArchive archive;
+    archive.List(archivePath.c_str(), &callback);
+}
+
+int EListArchive::ListItem(const QString& path, bool isDir, quint64 size, quint64 packSize,
+                           const QString& time) {
+    // The runner gives the unpacked size in both fields.
+    Q_UNUSED(size);
+    m_files.append(QorFileData::initVirtualFileWithPath(path, isDir, packSize, time));
+    return 0;
+}
+
+int EListArchive::CheckFile(const QString& path, qint32 errorCode, const QString& message) {
+    qCInfo(lcList).noquote() << "file:" << path;
+    qCInfo(lcList) << "code:" << errorCode;
+    qCInfo(lcList).noquote() << "msg:" << message;
+    return 0;
+}

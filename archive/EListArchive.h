@@ -1,0 +1,34 @@
+// Lists an archive synchronously on the calling thread into virtual file records, in the
+// runner's order: depth-first, every folder after its contents.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "QorFileData.h"
+
+class EListArchive : public std::enable_shared_from_this<EListArchive> {
+    struct Token {};
+
+public:
+    // The listing callback keeps a strong reference to its front, so fronts live in shared_ptr.
+    static std::shared_ptr<EListArchive> create() {
+        return std::make_shared<EListArchive>(Token{});
+    }
+    explicit EListArchive(Token) {}
+
+    // Replaces files with the entries of the archive; a path that is no readable archive leaves
+    // it empty.
+    void ListArchive(const QString& path);
+    // A copy: later listings do not change it.
+    QorFileList getListFile() const { return m_files; }
+    const QorFileList& files() const { return m_files; }
+    void setFiles(const QorFileList& files) { m_files = files; }
+
+    int ListItem(const QString& path, bool isDir, quint64 size, quint64 packSize,
+                 const QString& time);
+    int CheckFile(const QString& path, qint32 errorCode, const QString& message);
+
+private:
+    QorFileList m_files;
+};

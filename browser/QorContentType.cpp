@@ -1,0 +1,45 @@
+#include "QorContentType.h"
+
+#include <QHash>
+#include <QMimeDatabase>
+#include <QMutex>
+
+namespace {
+
+QorContentType fromMimeType(const QMimeType& type) {
+    QorContentType result;
+    result.name = type.name();
+    if (!type.isDefault())
+        result.description = type.comment();
+    result.icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    return result;
+}
+
+} // namespace
+
+QorContentType QorContentType::forExtension(const QString& extension) {
+    static QMutex mutex;
+    static QHash<QString, QorContentType> known;
+    QMutexLocker lock(&mutex);
+    auto it = known.constFind(extension);
+    if (it == known.cend()) {
+        const QMimeType type =
+            extension.isEmpty()
+                ? QMimeDatabase().mimeTypeForName(QStringLiteral("application/octet-stream"))
+                : QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension,
+                                                  QMimeDatabase::MatchExtension);
+        it = known.insert(extension, fromMimeType(type));
+    }
+    return it.value();
+}
+
+QorContentType QorContentType::folder() {
+    static const QorContentType type = [] {
+        QorContentType result =
+            fromMimeType(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")));
+        if (result.icon.isNull())
+            result.icon = QIcon::fromTheme(QStringLiteral("folder"));
+        return result;
+    }();
+    return type;
+}

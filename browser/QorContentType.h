@@ -1,0 +1,19 @@
+// The content type of a file-name extension with its description and icon, looked up once per
+// extension: the browser asks for them for every entry of archives with many thousands of files.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QorContentType {
+public:
+    // The type registered for the extension; an unknown (or empty) extension gives an empty
+    // description.
+    static QorContentType forExtension(const QString& extension);
+    static QorContentType folder();
+
+    QString name;
+    // Localised as the desktop describes the type; empty when nothing is registered.
+    QString description;
+    QIcon icon;
+};

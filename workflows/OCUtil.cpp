@@ -1,0 +1,277 @@
+#include "OCUtil.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "Defaults.h"
+#include "DocumentTypes.h"
+#include "GroupContainer.h"
+#include "PropertyList.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUtil, "qorvex.workflows.util")
+
+struct LevelLabel {
+    const char* text;
+    int level;
+};
+
+constexpr LevelLabel kLevels[] = {
+    {QT_TRANSLATE_NOOP("OCUtil", "仅存储"), 0}, {QT_TRANSLATE_NOOP("OCUtil", "极速"), 1},
+    {QT_TRANSLATE_NOOP("OCUtil", "快速"), 3},   {QT_TRANSLATE_NOOP("OCUtil", "标准"), 5},
+    {QT_TRANSLATE_NOOP("OCUtil", "较好"), 7},   {QT_TRANSLATE_NOOP("OCUtil", "极限"), 9},
+};
+
+constexpr const char* kVolumes[] = {
+    QT_TRANSLATE_NOOP("OCUtil", "不分卷"),         QT_TRANSLATE_NOOP("OCUtil", "512KB-附件 小"),
+    QT_TRANSLATE_NOOP("OCUtil", "1MB-附件 中"),    QT_TRANSLATE_NOOP("OCUtil", "2MB-附件 大"),
+    QT_TRANSLATE_NOOP("OCUtil", "25MB-附件 邮件"), QT_TRANSLATE_NOOP("OCUtil", "100MB-网盘"),
+    QT_TRANSLATE_NOOP("OCUtil", "700MB-CD刻录"),   QT_TRANSLATE_NOOP("OCUtil", "4.38GB-DVD刻录"),
+    QT_TRANSLATE_NOOP("OCUtil", "7.96GB-双层DVD"),
+};
+
+const QString kHandOffFile = QStringLiteral("SharedData.plist");
+const QString kSettingsFile = QStringLiteral("shared.plist");
+const QString kOnceADayKey = QStringLiteral("last_open_for_one_day");
+
+// A dangling symbolic link counts as taken too: writing there would follow the link.
+bool isTaken(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QString parentOf(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+}
+
+QString pathOf(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+}
+
+// The settings list is read, changed and written whole; one change at a time in this process.
+QMutex& settingsMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QVariantMap readSettingsLocked() {
+    return platform::PropertyList::read(OCUtil::plistShareFilePath()).value_or(QVariant()).toMap();
+}
+
+void saveSettingLocked(const QString& key, bool value) {
+    QVariantMap settings = readSettingsLocked();
+    settings.insert(key, value);
+    if (!platform::PropertyList::write(OCUtil::plistShareFilePath(), settings))
+        qCWarning(lcUtil) << "cannot write" << OCUtil::plistShareFilePath();
+}
+
+QDateTime startOfToday() {
+    return QDate::currentDate().startOfDay();
+}
+
+} // namespace
+
+QorFileList OCUtil::convertFileURLs(const QList<QUrl>& urls) {
+    QorFileList files;
+    for (const QUrl& url : urls) {
+        QorFileDataPtr file = QorFileData::initWithUrl(url);
+        if (!file->fileName().isEmpty())
+            files.append(std::move(file));
+    }
+    return files;
+}
+
+QStringList OCUtil::getFilesPath(const QorFileList& files) {
+    QStringList paths;
+    for (const QorFileDataPtr& file : files) {
+        if (file->isSelected())
+            paths.append(file->fileFullPath());
+    }
+    return paths;
+}
+
+QStringList OCUtil::getFilesName(const QorFileList& files) {
+    QStringList names;
+    names.reserve(files.size());
+    for (const QorFileDataPtr& file : files)
+        names.append(file->fileName());
+    return names;
+}
+
+QString OCUtil::autoRenameFilePath(const QString& path) {
+    if (!isTaken(path))
+        return path;
+    QString whole = path;
+    while (whole.size() > 1 && whole.endsWith(u'/'))
+        whole.chop(1);
+    const bool isFolder = QFileInfo(whole).isDir();
+    const QString extension = platform::DocumentTypes::extensionOf(whole);
+    const QString base =
+        extension.isEmpty() ? whole : whole.left(whole.size() - extension.size() - 1);
+    for (quint64 n = 1;; ++n) {
+        QString candidate;
+        if (isFolder)
+            candidate = QStringLiteral("%1 %2").arg(whole).arg(n);
+        else if (extension.isEmpty())
+            candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+        else
+            candidate = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+bool OCUtil::isCompressFiles(const QString& path) {
+    return platform::DocumentTypes::declaresExtension(platform::DocumentTypes::extensionOf(path));
+}
+
+bool OCUtil::isAllCompressFiles(const QList<QUrl>& urls) {
+    return std::all_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl& url) { return isCompressFiles(pathOf(url)); });
+}
+
+bool OCUtil::isAllPackage(const QList<QUrl>& urls) {
+    return std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) {
+        const QString path = pathOf(url);
+        return QFileInfo(path).isDir() || isCompressFiles(path);
+    });
+}
+
+QStringList OCUtil::compressFormat(bool allFormats) {
+    if (allFormats)
+        return {QStringLiteral("zip"),  QStringLiteral("7z"),  QStringLiteral("bz2"),
+                QStringLiteral("gzip"), QStringLiteral("tar"), QStringLiteral("wim"),
+                QStringLiteral("xz")};
+    return {QStringLiteral("zip"), QStringLiteral("7z"), QStringLiteral("tar"),
+            QStringLiteral("wim")};
+}
+
+QStringList OCUtil::compressType() {
+    QStringList labels;
+    for (const LevelLabel& label : kLevels)
+        labels.append(tr(label.text));
+    return labels;
+}
+
+QStringList OCUtil::compressSubSection() {
+    QStringList labels;
+    for (const char* label : kVolumes)
+        labels.append(tr(label));
+    return labels;
+}
+
+int OCUtil::converLevel(const QString& label) {
+    for (const LevelLabel& level : kLevels) {
+        if (label == tr(level.text))
+            return level.level;
+    }
+    return 0;
+}
+
+std::optional<QVariantMap> OCUtil::readData() {
+    const std::optional<QVariant> data =
+        platform::PropertyList::read(platform::GroupContainer::filePath(kHandOffFile));
+    if (!data || data->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return data->toMap();
+}
+
+QString OCUtil::plistShareFilePath() {
+    return platform::GroupContainer::filePath(kSettingsFile);
+}
+
+void OCUtil::saveDataToSharePlistWithKey(const QString& key, bool value) {
+    QMutexLocker lock(&settingsMutex());
+    saveSettingLocked(key, value);
+}
+
+bool OCUtil::loadDataFromSharePlistWithKey(const QString& key) {
+    QMutexLocker lock(&settingsMutex());
+    const QVariantMap settings = readSettingsLocked();
+    const auto it = settings.constFind(key);
+    if (it != settings.cend())
+        return it->toBool();
+    saveSettingLocked(key, true);
+    return true;
+}
+
+bool OCUtil::isValidPath(const QString& path) {
+    QString current = path;
+    while (!QFileInfo::exists(current)) {
+        qCInfo(lcUtil).noquote() << "Directory does not exist:" << current;
+        const QString parent = parentOf(current);
+        if (parent.isEmpty() || parent == QStringLiteral("/")) {
+            qCInfo(lcUtil) << "Reached root directory. No existing directory found.";
+            return false;
+        }
+        current = parent;
+    }
+    return true;
+}
+
+bool OCUtil::isPureNumber(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QorError OCUtil::errorWithCode(int code, const QString& message) {
+    return QorError(code, message);
+}
+
+std::optional<QByteArray> OCUtil::stringToBinary(const QString& hex) {
+    if (hex.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        bytes.append(static_cast<char>(QStringView(hex).mid(i, 2).toUInt(nullptr, 16)));
+    return bytes;
+}
+
+QString OCUtil::getLastTime(int seconds, bool clockType) {
+    // Every caller asks for the clock form; there is no other.
+    Q_UNUSED(clockType);
+    if (seconds <= 0)
+        return QString();
+    return QString::asprintf("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+}
+
+QString OCUtil::GenerateVersion() {
+    return GenerateVersion(QStringLiteral(QORVEX_VERSION),
+                           QStringLiteral(__DATE__) + u' ' + QStringLiteral(__TIME__));
+}
+
+QString OCUtil::GenerateVersion(const QString& version, const QString& buildMoment) {
+    const QStringList parts = version.split(u'.');
+    const QDateTime built =
+        QLocale::c().toDateTime(buildMoment.simplified(), QStringLiteral("MMM d yyyy HH:mm:ss"));
+    const QDate day = built.date();
+    const QString text =
+        QStringLiteral("%1：%2.%3.%4.%5.1060")
+            .arg(tr("版本"), parts.value(0), QString::asprintf("%04d", day.year()), parts.value(1),
+                 QString::asprintf("%02d%02d%02d", day.month(), day.day(), built.time().hour()));
+    qCInfo(lcUtil).noquote() << "App Version:" << text;
+    return text;
+}
+
+bool OCUtil::hasShownToday() {
+    const QVariant stored = platform::Defaults::standard().value(kOnceADayKey);
+    return stored.typeId() == QMetaType::QDateTime && stored.toDateTime() == startOfToday();
+}
+
+void OCUtil::setShowTodayFlag() {
+    platform::Defaults::standard().setValue(kOnceADayKey, startOfToday());
+}
