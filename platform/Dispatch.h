@@ -1,0 +1,28 @@
+// Main and global queues: the main queue is the Qt event loop of the application object, the
+// global queue is Qt's global thread pool. Work queued here never blocks the caller.
+#pragma once
+
+#include <QSemaphore>
+#include <functional>
+
+namespace platform::dispatch {
+
+// Runs the work on the main thread, after the caller's current event has finished.
+void asyncMain(std::function<void()> work);
+// Runs the work on a thread of the global pool.
+void asyncGlobal(std::function<void()> work);
+bool isMainThread();
+
+// A counting semaphore for worker threads that wait for an answer from the main thread. The
+// main thread never waits: waiting there is a programming error and aborts.
+class Semaphore {
+public:
+    explicit Semaphore(int initial = 0) : m_semaphore(initial) {}
+    void signal() { m_semaphore.release(); }
+    void wait();
+
+private:
+    QSemaphore m_semaphore;
+};
+
+} // namespace platform::dispatch

@@ -1,0 +1,89 @@
+// The main and global queues and the worker-only semaphore.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <vector>
+
+#include "Dispatch.h"
+
+namespace {
+
+namespace dispatch = platform::dispatch;
+
+// Spins the main event loop until done is set (or a generous limit passes).
+void RunMainLoopUntil(const std::atomic<bool>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST(Dispatch, MainQueueRunsLaterOnTheMainThreadInOrder) {
+    std::vector<int> order;
+    std::atomic<bool> done{false};
+    dispatch::asyncMain([&] {
+        EXPECT_TRUE(dispatch::isMainThread());
+        order.push_back(1);
+    });
+    dispatch::asyncMain([&] {
+        order.push_back(2);
+        done = true;
+    });
+    order.push_back(0);
+    RunMainLoopUntil(done);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Dispatch, GlobalQueueRunsOffTheMainThreadAndHopsBack) {
+    std::atomic<bool> ranOffMain{false};
+    std::atomic<bool> done{false};
+    dispatch::asyncGlobal([&] {
+        ranOffMain = !dispatch::isMainThread();
+        dispatch::asyncMain([&] { done = dispatch::isMainThread(); });
+    });
+    RunMainLoopUntil(done);
+    EXPECT_TRUE(ranOffMain);
+    EXPECT_TRUE(done);
+}
+
+// The shape of every question a worker asks: hop to the main thread, wait there for the answer.
+TEST(Dispatch, WorkerWaitsForTheMainThreadsAnswer) {
+    dispatch::Semaphore answered;
+    int answer = 0;
+    std::atomic<int> seen{-1};
+    std::atomic<bool> done{false};
+    dispatch::asyncGlobal([&] {
+        dispatch::asyncMain([&] {
+            answer = 42;
+            answered.signal();
+        });
+        answered.wait();
+        seen = answer;
+        done = true;
+    });
+    RunMainLoopUntil(done);
+    EXPECT_EQ(seen, 42);
+}
+
+TEST(DispatchDeathTest, WaitingOnTheMainThreadAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    dispatch::Semaphore never;
+    EXPECT_DEATH(never.wait(), "main thread");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
