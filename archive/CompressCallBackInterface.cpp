@@ -87,15 +87,16 @@ void CompressCallBackInterface::NotifyOutcome(uint32_t result) {
 void CompressCallBackInterface::Run() {
     if (!m_bAlone) {
         NotifyOutcome(CompressOne(ArchivePathFor(m_strOutPath, m_nLevel), m_vecFiles));
-        return;
+    } else {
+        for (const std::wstring& file : m_vecFiles) {
+            const uint32_t result =
+                CompressOne(AloneArchivePathFor(m_strOutPath, file, m_nLevel), {file});
+            if (IsStopped())
+                break;
+            NotifyOutcome(result);
+        }
     }
-    for (const std::wstring& file : m_vecFiles) {
-        const uint32_t result =
-            CompressOne(AloneArchivePathFor(m_strOutPath, file, m_nLevel), {file});
-        if (IsStopped())
-            return;
-        NotifyOutcome(result);
-    }
+    m_front->NotifyJobEnded();
 }
 
 int32_t CompressCallBackInterface::SetTotal(uint64_t total) {

@@ -61,6 +61,8 @@ void KExtractCallBackPreviewer::Work(std::wstring outDir, std::vector<std::wstri
         ExtractWholeArchives(*archive, outDir, archives);
     else if (archives.size() == 1)
         ExtractEntries(*archive, outDir, archives.front(), items);
+    archive.reset();
+    m_front->NotifyJobEnded();
 }
 
 void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,

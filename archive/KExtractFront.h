@@ -18,4 +18,7 @@ public:
                                  const std::string& newTime, uint64_t newSize) = 0;
     virtual std::string CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
+    // The job's last call from its worker thread, after its last notification; the thread ends
+    // right after it returns.
+    virtual void NotifyJobEnded() {}
 };

@@ -25,4 +25,29 @@ void Semaphore::wait() {
     m_semaphore.acquire();
 }
 
+void SerialQueue::async(std::function<void()> work) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending.push_back(std::move(work));
+    if (m_bRunning)
+        return;
+    m_bRunning = true;
+    asyncGlobal([self = shared_from_this()] { self->drain(); });
+}
+
+void SerialQueue::drain() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_pending.empty()) {
+                m_bRunning = false;
+                return;
+            }
+            work = std::move(m_pending.front());
+            m_pending.pop_front();
+        }
+        work();
+    }
+}
+
 } // namespace platform::dispatch

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QSemaphore>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace platform::dispatch {
 
@@ -23,6 +26,24 @@ public:
 
 private:
     QSemaphore m_semaphore;
+};
+
+// Work that runs on the global pool one item at a time, in the order it was queued: progress
+// notifications must not overtake each other on their way to a window.
+class SerialQueue : public std::enable_shared_from_this<SerialQueue> {
+public:
+    static std::shared_ptr<SerialQueue> create() {
+        return std::shared_ptr<SerialQueue>(new SerialQueue);
+    }
+    void async(std::function<void()> work);
+
+private:
+    SerialQueue() = default;
+    void drain();
+
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_pending;
+    bool m_bRunning = false;
 };
 
 } // namespace platform::dispatch

@@ -11,8 +11,8 @@ namespace platform {
 class PropertyList {
 public:
     // Dictionaries become QVariantMap, arrays QVariantList, integers qint64, reals double, dates
-    // QDateTime (UTC, whole seconds as the XML form keeps them), data QByteArray. Either form (XML or binary) is read. A missing, empty or
-    // damaged file gives nothing.
+    // QDateTime (UTC, whole seconds as the XML form keeps them), data QByteArray. Either form (XML
+    // or binary) is read. A missing, empty or damaged file gives nothing.
     static std::optional<QVariant> read(const QString& filePath);
     static std::optional<QVariant> fromData(const QByteArray& data);
 

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <mutex>
+#include <numeric>
 #include <vector>
 
 #include "Dispatch.h"
@@ -72,6 +74,29 @@ TEST(Dispatch, WorkerWaitsForTheMainThreadsAnswer) {
     });
     RunMainLoopUntil(done);
     EXPECT_EQ(seen, 42);
+}
+
+TEST(Dispatch, SerialQueueKeepsTheOrderOffTheMainThread) {
+    auto queue = dispatch::SerialQueue::create();
+    std::mutex lock;
+    std::vector<int> order;
+    std::atomic<bool> offMain{true};
+    std::atomic<bool> done{false};
+    for (int i = 0; i < 200; ++i) {
+        queue->async([&, i] {
+            offMain = offMain && !dispatch::isMainThread();
+            std::lock_guard<std::mutex> guard(lock);
+            order.push_back(i);
+            if (i == 199)
+                done = true;
+        });
+    }
+    RunMainLoopUntil(done);
+    std::vector<int> expected(200);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(offMain);
 }
 
 TEST(DispatchDeathTest, WaitingOnTheMainThreadAborts) {

@@ -1,0 +1,11 @@
+#include "FrontLog.h"
+
+#include "KLog.h"
+
+Q_LOGGING_CATEGORY(lcFronts, "qorvex.archive")
+
+void installEngineLog() {
+    KSetLogSink([](const std::string& line) {
+        qCDebug(lcFronts).noquote() << QString::fromStdString(line);
+    });
+}

@@ -1,0 +1,9 @@
+// The log category of the fronts; the engine bridge's own diagnostic lines are routed into it.
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcFronts)
+
+// Sends the engine bridge's diagnostic lines (KLog) to the Qt log.
+void installEngineLog();
