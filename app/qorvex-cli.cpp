@@ -1,17 +1,24 @@
 // qorvex-cli: the engine bridge from a terminal.
 //
-//   qorvex-cli l ARCHIVE          list the entries of an archive
-//   qorvex-cli l --tree ARCHIVE   the entries folded into a tree below the archive
-//   qorvex-cli i                  the formats the engine registers
+//   qorvex-cli a [OPTIONS] ARCHIVE FILE...   compress
+//   qorvex-cli x [OPTIONS] ARCHIVE...        extract
+//   qorvex-cli t ARCHIVE                     test
+//   qorvex-cli l ARCHIVE                     list the entries of an archive
+//   qorvex-cli l --tree ARCHIVE              the entries folded into a tree below the archive
+//   qorvex-cli i                             the formats the engine registers
 //
-// Exit status: 0 success, 1 the archive could not be read, 2 bad usage.
+// Exit status: 0 success, 1 a failed archive, 2 bad usage, 130 stopped with Ctrl-C.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "CliCommands.h"
+#include "CliTerminal.h"
 #include "EListArchive.h"
+#include "FrontLog.h"
 #include "IQorArchive.h"
 #include "KFormatRegistry.h"
 #include "KStringConvert.h"
@@ -24,13 +31,18 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 void PrintUsage(FILE* out) {
-    std::fputs("usage: qorvex-cli l ARCHIVE          list an archive (path, D for a folder, size, "
-               "time)\n"
-               "       qorvex-cli l --tree ARCHIVE   the archive as a tree (name, size, type, "
-               "time)\n"
-               "       qorvex-cli i                  show the archive formats and their "
-               "extensions\n",
-               out);
+    std::fputs(
+        "usage: qorvex-cli a [OPTIONS] ARCHIVE FILE...   compress (a --help for the options)\n"
+        "       qorvex-cli x [OPTIONS] ARCHIVE...        extract (x --help for the options)\n"
+        "       qorvex-cli t ARCHIVE                     test that an archive opens\n"
+        "       qorvex-cli l ARCHIVE          list an archive (path, D for a folder, size, "
+        "time)\n"
+        "       qorvex-cli l --tree ARCHIVE   the archive as a tree (name, size, type, "
+        "time)\n"
+        "       qorvex-cli i                  show the archive formats and their "
+        "extensions\n"
+        "exit status: 0 success, 1 a failed archive, 2 bad usage, 130 stopped with Ctrl-C\n",
+        out);
 }
 
 // Tells an archive that cannot be read from an empty one, after a listing gave no entry.
@@ -157,6 +169,21 @@ int Info() {
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    installEngineLog();
+    CliTerminal::catchInterrupt();
+    if (argc >= 2) {
+        using Command = int (*)(const QStringList&);
+        const std::vector<std::pair<const char*, Command>> jobs = {
+            {"a", &CliCommands::compress}, {"x", &CliCommands::extract}, {"t", &CliCommands::test}};
+        for (const auto& [name, command] : jobs) {
+            if (!std::strcmp(argv[1], name)) {
+                QStringList arguments = QCoreApplication::arguments().mid(1);
+                arguments[0] = QStringLiteral("qorvex-cli ") + name;
+                return command(arguments);
+            }
+        }
+    }
     if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         PrintUsage(stdout);
         return kExitOk;

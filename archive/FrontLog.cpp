@@ -2,7 +2,7 @@
 
 #include "KLog.h"
 
-Q_LOGGING_CATEGORY(lcFronts, "qorvex.archive")
+Q_LOGGING_CATEGORY(lcFronts, "qorvex.archive", QtInfoMsg)
 
 void installEngineLog() {
     KSetLogSink([](const std::string& line) {

@@ -1,4 +1,5 @@
-// The log category of the fronts; the engine bridge's own diagnostic lines are routed into it.
+// The log category of the fronts ("qorvex.archive"; its debug lines are off unless
+// QT_LOGGING_RULES turns them on); the engine bridge's own diagnostic lines are routed into it.
 #pragma once
 
 #include <QLoggingCategory>

@@ -182,8 +182,18 @@ int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t
     return 0;
 }
 
+// The engine reports an entry it could not write (a file below a link that leaves the
+// destination, a full disk) as a message and goes on; the archive must still end as a failure.
+int32_t KExtractCallBackPreviewer::MessageError(const wchar_t* message) {
+    KLog("extract error: %s", KToUtf8(message).c_str());
+    m_nResult = 1;
+    return 0;
+}
+
 int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t) {
-    m_nResult = opRes;
+    // A failure already seen in this archive stays.
+    if (m_nResult == 0)
+        m_nResult = opRes;
     if (IsStopped())
         return 1;
     if (opRes == 0)

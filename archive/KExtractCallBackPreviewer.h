@@ -32,7 +32,7 @@ public:
                          const uint64_t* newSize) override;
     int32_t PrepareOperation(const wchar_t* name, int32_t isFolder, int32_t askExtractMode,
                              const uint64_t* position) override;
-    int32_t MessageError(const wchar_t*) override { return 0; }
+    int32_t MessageError(const wchar_t* message) override;
     int32_t SetOperationResult(int32_t opRes, int32_t encrypted) override;
     int32_t ReportExtractResult(int32_t, int32_t, const wchar_t*) override { return 0; }
     int32_t CryptoGetTextPassword(KEngineString* password) override;

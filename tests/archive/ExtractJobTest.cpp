@@ -184,6 +184,17 @@ TEST_F(ExtractJob, StopPreventsLaterArchives) {
     EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
 }
 
+TEST_F(ExtractJob, EntryTheEngineRefusesToWriteFailsTheArchive) {
+    fs::create_directories(dir / "outside");
+    WriteFile(dir / "link.tar", MakeTar({{"link", "", '2', (dir / "outside").string()},
+                                         {"link/evil.txt", "evil", '0', ""},
+                                         {"ok.txt", "fine", '0', ""}}));
+    RunJob(front, dir / "out", {dir / "link.tar"});
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_TRUE(TreeOf(dir / "outside").empty());
+    EXPECT_EQ(ReadFile(dir / "out" / "ok.txt"), "fine");
+}
+
 class ExtractProgress : public ::testing::Test {
 protected:
     int32_t Complete(uint64_t done, uint64_t at) {

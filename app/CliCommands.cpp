@@ -1,0 +1,296 @@
+#include "CliCommands.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "CliProgress.h"
+#include "CliTerminal.h"
+#include "ECompressArchive.h"
+#include "EExtractArchive.h"
+#include "IQorArchive.h"
+#include "KStringConvert.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+int UsageError(const QString& message) {
+    std::fprintf(stderr, "qorvex-cli: %s\n", message.toUtf8().constData());
+    return kExitUsage;
+}
+
+int Failure(const QString& message) {
+    std::fprintf(stderr, "qorvex-cli: %s\n", message.toUtf8().constData());
+    return kExitFailed;
+}
+
+std::optional<QString> ReadPasswordFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// Missing inputs are reported before any job starts.
+std::optional<QString> FirstMissing(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return std::nullopt;
+}
+
+QStringList Absolute(const QStringList& paths) {
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    return absolute;
+}
+
+// Waits for the job of a front to end, stopping it on Ctrl-C; then for the last notifications.
+template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
+    bool stopped = false;
+    while (front.caller()) {
+        if (CliTerminal::interrupted() && !stopped) {
+            front.StopArchive();
+            stopped = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    progress.finish();
+    return !stopped;
+}
+
+void AddHelp(QCommandLineParser& parser, const QString& description) {
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+}
+
+} // namespace
+
+int CliCommands::compress(const QStringList& arguments) {
+    QCommandLineParser parser;
+    AddHelp(parser, "Compress files and folders into ARCHIVE (the format follows its extension; "
+                    "without one, .zip for --fast, .7z otherwise).");
+    parser.addOption({"fast", "Level 1 (zip when ARCHIVE has no extension)."});
+    parser.addOption({"smallest", "Level 9."});
+    parser.addOption({"level", "Level N, 0 to 9.", "N"});
+    parser.addOption({"volume",
+                      "Split into volumes: a label of the volume list (\"512KB-附件 小\" ... "
+                      "\"7.96GB-双层DVD\", or just \"25MB\") or a plain number of megabytes.",
+                      "LABEL"});
+    parser.addOption({"password", "Ask for a password (twice, without echo)."});
+    parser.addOption({"password-file", "Read the password from the first line of FILE.", "FILE"});
+    parser.addOption(
+        {"alone", "One archive per input, each named after it, into DIR (zip, level 1).", "DIR"});
+    parser.addPositionalArgument("ARCHIVE", "The archive to create (not with --alone).");
+    parser.addPositionalArgument("FILE", "Files and folders to add.", "FILE...");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+
+    const bool alone = parser.isSet("alone");
+    QStringList positional = parser.positionalArguments();
+    if (positional.size() < (alone ? 1 : 2))
+        return UsageError("a needs an archive and at least one file (see a --help)");
+    const QString target =
+        QFileInfo(alone ? parser.value("alone") : positional.takeFirst()).absoluteFilePath();
+    const QStringList files = Absolute(positional);
+    if (const auto missing = FirstMissing(files))
+        return Failure(*missing + ": no such file or folder");
+
+    std::optional<uint> level;
+    if (parser.isSet("level")) {
+        bool ok = false;
+        level = parser.value("level").toUInt(&ok);
+        if (!ok || *level > 9)
+            return UsageError("--level takes a number from 0 to 9");
+    }
+    if (parser.isSet("fast") + parser.isSet("smallest") + parser.isSet("level") > 1)
+        return UsageError("choose one of --fast, --smallest and --level");
+    const QString volume = parser.value("volume");
+    if (!volume.isEmpty() && ECompressArchive::GetSubSection(volume, 4).isEmpty())
+        return UsageError("unknown volume size: " + volume);
+
+    QString password;
+    if (parser.isSet("password-file")) {
+        const std::optional<QString> read = ReadPasswordFile(parser.value("password-file"));
+        if (!read)
+            return Failure(parser.value("password-file") + ": cannot read the password file");
+        password = *read;
+    } else if (parser.isSet("password")) {
+        if (!CliTerminal::isInteractive())
+            return UsageError("--password needs a terminal; use --password-file in scripts");
+        const std::optional<QString> first = CliTerminal::askSecret("Password: ");
+        const std::optional<QString> second = CliTerminal::askSecret("Password again: ");
+        if (!first || !second)
+            return kExitInterrupted;
+        if (*first != *second)
+            return UsageError("the passwords differ");
+        password = *first;
+    }
+    if (alone && (!password.isEmpty() || level || !volume.isEmpty() || parser.isSet("smallest")))
+        return UsageError("--alone makes zip archives at level 1 without password or volumes");
+
+    auto progress = std::make_shared<CliProgress>(std::nullopt, std::nullopt);
+    auto front = ECompressArchive::create();
+    front->setDelegate(std::static_pointer_cast<EECompressArchiveDelegate>(progress));
+    if (alone)
+        front->CompressArchiveStandAlone(target, files);
+    else if (level || !volume.isEmpty())
+        front->CompressArchiveCustom(target, files, password,
+                                     level.value_or(parser.isSet("fast")       ? 1
+                                                    : parser.isSet("smallest") ? 9
+                                                                               : 5),
+                                     volume);
+    else if (parser.isSet("fast"))
+        front->CompressArchiveFaster(target, files, password);
+    else if (parser.isSet("smallest"))
+        front->CompressArchiveMinimum(target, files, password);
+    else
+        front->CompressArchiveCustom(target, files, password, 5, QString());
+    if (!WaitForJob(*front, *progress))
+        return kExitInterrupted;
+    const std::vector<bool> outcomes = progress->outcomes();
+    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end())
+        return Failure("compression failed");
+    return kExitOk;
+}
+
+int CliCommands::extract(const QStringList& arguments) {
+    QCommandLineParser parser;
+    AddHelp(parser, "Extract archives (whole, or the chosen entries of one archive).");
+    parser.addOption({"o", "Extract into DIR (default: the current folder).", "DIR"});
+    parser.addOption(
+        {"entry", "Extract only this entry (its path inside the archive); repeatable.", "PATH"});
+    parser.addOption({"overwrite",
+                      "Answer every conflict: rename (keep both), replace or skip. "
+                      "Without it the question is asked on the terminal; without a "
+                      "terminal the file is skipped.",
+                      "rename|replace|skip"});
+    parser.addOption({"password-file",
+                      "The password, from the first line of FILE. Without it the "
+                      "password is asked on the terminal (empty without one).",
+                      "FILE"});
+    parser.addPositionalArgument("ARCHIVE", "Archives to extract.", "ARCHIVE...");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    const QStringList archives = Absolute(parser.positionalArguments());
+    if (archives.isEmpty())
+        return UsageError("x needs at least one archive (see x --help)");
+    const QStringList entries = parser.values("entry");
+    if (!entries.isEmpty() && archives.size() != 1)
+        return UsageError("--entry needs exactly one archive");
+    if (const auto missing = FirstMissing(archives))
+        return Failure(*missing + ": no such file");
+
+    std::optional<int> overwrite;
+    if (parser.isSet("overwrite")) {
+        const QString mode = parser.value("overwrite");
+        if (mode == "rename")
+            overwrite = 4;
+        else if (mode == "replace")
+            overwrite = 2;
+        else if (mode == "skip")
+            overwrite = 3;
+        else
+            return UsageError("--overwrite takes rename, replace or skip");
+    }
+    std::optional<QString> password;
+    if (parser.isSet("password-file")) {
+        password = ReadPasswordFile(parser.value("password-file"));
+        if (!password)
+            return Failure(parser.value("password-file") + ": cannot read the password file");
+    }
+    const QString outDir =
+        QFileInfo(parser.isSet("o") ? parser.value("o") : QDir::currentPath()).absoluteFilePath();
+
+    auto progress = std::make_shared<CliProgress>(overwrite, password);
+    auto front = EExtractArchive::create();
+    front->setDelegate(std::static_pointer_cast<EExtractArchiveDelegate>(progress));
+    if (front->ExtractArchive(outDir, archives, entries) != 0)
+        return UsageError("nothing to extract");
+    if (!WaitForJob(*front, *progress))
+        return kExitInterrupted;
+    const std::vector<bool> outcomes = progress->outcomes();
+    int status = outcomes.size() == static_cast<size_t>(archives.size()) ? kExitOk : kExitFailed;
+    for (size_t i = 0; i < outcomes.size() && i < static_cast<size_t>(archives.size()); ++i) {
+        if (!outcomes[i])
+            status =
+                Failure(archives[static_cast<int>(i)] + ": extraction failed (not an archive, "
+                                                        "damaged, wrong password or cancelled)");
+    }
+    return status;
+}
+
+namespace {
+
+// Reports the test result of each path.
+class CheckPrinter final : public IQorArchive::KisListCallBack {
+public:
+    int32_t Open_CheckBreak() override { return 0; }
+    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_Finished() override { return 0; }
+    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
+        *password = KAllocEngineString(L"");
+        return 0;
+    }
+    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
+        const char* verdict = code == 0     ? "OK"
+                              : code == 2   ? "no such file"
+                              : code == 267 ? "is a folder, not an archive"
+                                            : "cannot open the file as an archive";
+        std::fprintf(code == 0 ? stdout : stderr, "%s%s: %s\n",
+                     code == 0 ? "" : "qorvex-cli: ", KToUtf8(path).c_str(), verdict);
+        failed = failed || code != 0;
+        return 0;
+    }
+    int32_t ListItem(const KListItem*) override { return 0; }
+
+    bool failed = false;
+};
+
+} // namespace
+
+int CliCommands::test(const QStringList& arguments) {
+    QCommandLineParser parser;
+    AddHelp(parser, "Test that ARCHIVE opens as an archive.");
+    parser.addPositionalArgument("ARCHIVE", "The archive to test.");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (parser.positionalArguments().size() != 1)
+        return UsageError("t needs one archive (see t --help)");
+    const std::wstring path =
+        QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdWString();
+    IQorArchive* archive = CreateArchive();
+    CheckPrinter printer;
+    const uint32_t result = archive->Check(path.c_str(), &printer);
+    DestroyArchive(archive);
+    return printer.failed || result != 0 ? kExitFailed : kExitOk;
+}

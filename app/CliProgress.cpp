@@ -1,0 +1,105 @@
+#include "CliProgress.h"
+
+#include <cstdio>
+
+#include "CliTerminal.h"
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+QString Bar(double percent) {
+    const int filled = static_cast<int>(percent * kBarWidth / 100);
+    return QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('.'));
+}
+
+} // namespace
+
+CliProgress::CliProgress(std::optional<int> overwriteAnswer, std::optional<QString> password)
+    : m_overwriteAnswer(overwriteAnswer), m_password(std::move(password)) {}
+
+void CliProgress::NotifyProgress(double percent, const QString& speed, const QString& remain) {
+    if (percent == 100.0 || percent < 0) {
+        std::lock_guard<std::mutex> guard(m_outcomeLock);
+        m_outcomes.push_back(percent == 100.0);
+    }
+    draw(percent, speed, remain);
+}
+
+std::vector<bool> CliProgress::outcomes() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_outcomes;
+}
+
+void CliProgress::draw(double percent, const QString& speed, const QString& remain) {
+    std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
+    const QString state =
+        percent < 0 ? QStringLiteral("failed") : QStringLiteral("%1%").arg(percent, 3, 'f', 0);
+    const double shown = percent < 0 ? 0 : percent;
+    const QString line = QStringLiteral("[%1] %2  %3  %4").arg(Bar(shown), state, speed, remain);
+    if (CliTerminal::stdoutIsTerminal()) {
+        std::printf("\r%s\033[K", line.toUtf8().constData());
+        m_lineOpen = percent >= 0 && percent < 100;
+        if (!m_lineOpen)
+            std::putchar('\n');
+    } else if (static_cast<int>(percent) != m_lastPlainPercent) {
+        m_lastPlainPercent = static_cast<int>(percent);
+        std::printf("%s\n", line.toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
+void CliProgress::finish() {
+    std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
+    if (m_lineOpen)
+        std::putchar('\n');
+    m_lineOpen = false;
+    std::fflush(stdout);
+}
+
+QString CliProgress::CryptoGetTextPassword(const QString& archivePath) {
+    if (m_password)
+        return *m_password;
+    if (!CliTerminal::isInteractive())
+        return {};
+    std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
+    if (m_lineOpen)
+        std::fputc('\n', stdout);
+    m_lineOpen = false;
+    return CliTerminal::askSecret(QStringLiteral("Password for %1: ").arg(archivePath))
+        .value_or(QString());
+}
+
+int CliProgress::AskOverwrite(const QString& existName, const QString&, quint64 existSize,
+                              const QString& newName, const QString&, quint64 newSize) {
+    if (m_overwriteAnswer)
+        return *m_overwriteAnswer;
+    if (!CliTerminal::isInteractive())
+        return 1;
+    std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
+    if (m_lineOpen)
+        std::fputc('\n', stdout);
+    m_lineOpen = false;
+    const QString prompt =
+        QStringLiteral(
+            "%1 (%2 bytes) exists; the archive has %3 (%4 bytes).\n"
+            "[r] keep both (auto-rename)  [a] replace all  [s] skip all  [k] skip this one: ")
+            .arg(existName)
+            .arg(existSize)
+            .arg(newName)
+            .arg(newSize);
+    for (;;) {
+        const std::optional<QString> answer = CliTerminal::ask(prompt);
+        if (!answer)
+            return 5;
+        const QString key = answer->trimmed().toLower();
+        if (key == "r")
+            return 4;
+        if (key == "a")
+            return 2;
+        if (key == "s")
+            return 3;
+        if (key == "k")
+            return 1;
+    }
+}

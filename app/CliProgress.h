@@ -1,0 +1,39 @@
+// The delegate of qorvex-cli's fronts: draws the progress line, counts the outcomes, and answers
+// the overwrite and password questions from the switches or on the terminal.
+#pragma once
+
+#include <QString>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "EECompressArchiveDelegate.h"
+#include "EExtractArchiveDelegate.h"
+
+class CliProgress final : public EECompressArchiveDelegate, public EExtractArchiveDelegate {
+public:
+    // overwriteAnswer: the answer for every conflict, or nothing to ask (or skip without a
+    // terminal). password: the answer for every password question, or nothing to ask.
+    CliProgress(std::optional<int> overwriteAnswer, std::optional<QString> password);
+
+    void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
+    void NotifyCloseProgress() override {}
+    QString CryptoGetTextPassword(const QString& archivePath) override;
+    int AskOverwrite(const QString& existName, const QString& existTime, quint64 existSize,
+                     const QString& newName, const QString& newTime, quint64 newSize) override;
+
+    // The outcome of each archive in the order the job ran them: true for success.
+    std::vector<bool> outcomes() const;
+    // Ends the progress line so later output starts on a line of its own.
+    void finish();
+
+private:
+    void draw(double percent, const QString& speed, const QString& remain);
+
+    std::optional<int> m_overwriteAnswer;
+    std::optional<QString> m_password;
+    mutable std::mutex m_outcomeLock;
+    std::vector<bool> m_outcomes;
+    bool m_lineOpen = false;
+    int m_lastPlainPercent = -1;
+};

@@ -1,0 +1,24 @@
+// The terminal side of qorvex-cli: questions with and without echo, Ctrl-C, and one lock for
+// everything written to the terminal so a question never mixes with the progress line.
+#pragma once
+
+#include <QString>
+#include <mutex>
+#include <optional>
+
+class CliTerminal {
+public:
+    static bool isInteractive();
+    static bool stdoutIsTerminal();
+    // The answer line, or nothing when input ended or Ctrl-C came.
+    static std::optional<QString> ask(const QString& prompt);
+    // The same without echo, for passwords.
+    static std::optional<QString> askSecret(const QString& prompt);
+
+    // Ctrl-C sets a flag instead of killing the program, so a running job can be stopped and
+    // its partial output removed before the program ends.
+    static void catchInterrupt();
+    static bool interrupted();
+
+    static std::mutex& outputLock();
+};
