@@ -202,9 +202,6 @@ int CliCommands::extract(const QStringList& arguments) {
     const QStringList entries = parser.values("entry");
     if (!entries.isEmpty() && archives.size() != 1)
         return UsageError("--entry needs exactly one archive");
-    if (const auto missing = FirstMissing(archives))
-        return Failure(*missing + ": no such file");
-
     std::optional<int> overwrite;
     if (parser.isSet("overwrite")) {
         const QString mode = parser.value("overwrite");
@@ -217,6 +214,8 @@ int CliCommands::extract(const QStringList& arguments) {
         else
             return UsageError("--overwrite takes rename, replace or skip");
     }
+    if (const auto missing = FirstMissing(archives))
+        return Failure(*missing + ": no such file");
     std::optional<QString> password;
     if (parser.isSet("password-file")) {
         password = ReadPasswordFile(parser.value("password-file"));

@@ -71,8 +71,9 @@ fs::path MakeSource(const TempDir& dir) {
 void ExpectSameTree(const fs::path& expected, const fs::path& actual) {
     ASSERT_EQ(TreeOf(expected), TreeOf(actual));
     for (const std::string& rel : TreeOf(expected)) {
-        if (fs::is_regular_file(expected / rel))
+        if (fs::is_regular_file(expected / rel)) {
             EXPECT_EQ(ReadFile(expected / rel), ReadFile(actual / rel)) << rel;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace qorvex::test {
 
@@ -106,6 +107,98 @@ std::string MakeTar(const std::vector<TarMember>& members) {
     }
     tar.append(1024, '\0');
     return tar;
+}
+
+namespace {
+
+void Put16(std::string& out, uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+} // namespace
+
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string zip;
+    std::string central;
+    for (const auto& [name, content] : members) {
+        const uint32_t crc = static_cast<uint32_t>(::crc32(
+            0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        Put32(zip, 0x04034b50);
+        Put16(zip, 10);
+        Put16(zip, 0);
+        Put16(zip, 0);
+        Put32(zip, 0);
+        Put32(zip, crc);
+        Put32(zip, static_cast<uint32_t>(content.size()));
+        Put32(zip, static_cast<uint32_t>(content.size()));
+        Put16(zip, static_cast<uint32_t>(name.size()));
+        Put16(zip, 0);
+        zip += name + content;
+
+        Put32(central, 0x02014b50);
+        Put16(central, 0x031E);
+        Put16(central, 10);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put32(central, 0);
+        Put32(central, crc);
+        Put32(central, static_cast<uint32_t>(content.size()));
+        Put32(central, static_cast<uint32_t>(content.size()));
+        Put16(central, static_cast<uint32_t>(name.size()));
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put32(central, 0100644u << 16);
+        Put32(central, offset);
+        central += name;
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(zip.size());
+    zip += central;
+    Put32(zip, 0x06054b50);
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, static_cast<uint32_t>(members.size()));
+    Put16(zip, static_cast<uint32_t>(members.size()));
+    Put32(zip, static_cast<uint32_t>(central.size()));
+    Put32(zip, centralOffset);
+    Put16(zip, 0);
+    return zip;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input, const fs::path& workingDir,
+                         const std::function<void(pid_t)>& whileRunning) {
+    TempDir io;
+    WriteFile(io / "in", input);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::freopen((io / "in").c_str(), "r", stdin);
+        std::freopen((io / "out").c_str(), "w", stdout);
+        std::freopen((io / "err").c_str(), "w", stderr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (whileRunning)
+        whileRunning(pid);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {code, ReadFile(io / "out"), ReadFile(io / "err")};
 }
 
 std::vector<std::string> TreeOf(const fs::path& root) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace qorvex::test {
@@ -42,6 +44,21 @@ struct TarMember {
     std::string linkTarget; // for links
 };
 std::string MakeTar(const std::vector<TarMember>& members);
+
+// A zip of stored (uncompressed) members with the names exactly as given.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members);
+
+// Runs a program, feeding it the input, and returns its exit status (or 128 + signal) with
+// what it printed.
+struct ProcessResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+// whileRunning, when given, gets the child's pid before the wait (to signal it).
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = {}, const fs::path& workingDir = {},
+                         const std::function<void(pid_t)>& whileRunning = {});
 
 // Every regular file, folder and link below root, as relative paths.
 std::vector<std::string> TreeOf(const fs::path& root);

@@ -1,0 +1,247 @@
+// qorvex-cli as a user runs it: every writable format made by "a" is accepted by 7zz and comes
+// back byte-identical through "x" and through 7zz; hostile input gets a clear error and writes
+// nothing outside the destination; scripts get exit codes they can rely on.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+ProcessResult Cli(const std::vector<std::string>& args, const std::string& input = {},
+                  const std::function<void(pid_t)>& whileRunning = {}) {
+    return RunProgram(QORVEX_CLI, args, input, {}, whileRunning);
+}
+
+fs::path MakeNames(const TempDir& dir) {
+    const fs::path src = dir / "src";
+    WriteFile(src / "with blank.txt", "blank");
+    WriteFile(src / "中文 目录" / "报告.txt", "中文内容");
+    WriteFile(src / "say \"hi\" *.txt", "quotes and star");
+    WriteFile(src / "r.bin", RandomBytes(300000, 21));
+    return src;
+}
+
+void ExpectSameFiles(const fs::path& expected, const fs::path& actual) {
+    ASSERT_EQ(TreeOf(expected), TreeOf(actual));
+    for (const std::string& rel : TreeOf(expected)) {
+        if (fs::is_regular_file(expected / rel)) {
+            EXPECT_EQ(ReadFile(expected / rel), ReadFile(actual / rel)) << rel;
+        }
+    }
+}
+
+TEST(Cli, EveryFolderFormatRoundTripsThroughBothReaders) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    for (const char* ext : {"zip", "7z", "tar", "wim"}) {
+        SCOPED_TRACE(ext);
+        const fs::path archive = dir / (std::string("out.") + ext);
+        const ProcessResult made = Cli({"a", archive.string(), src.string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(Run7zz({"t", archive.string()}), 0);
+        const ProcessResult ours =
+            Cli({"x", archive.string(), "-o", (dir / (std::string("ours-") + ext)).string()});
+        EXPECT_EQ(ours.status, 0) << ours.err;
+        ExpectSameFiles(src, dir / (std::string("ours-") + ext) / "src");
+        ASSERT_EQ(
+            Run7zz({"x", "-o" + (dir / (std::string("ref-") + ext)).string(), archive.string()}),
+            0);
+        ExpectSameFiles(src, dir / (std::string("ref-") + ext) / "src");
+    }
+}
+
+TEST(Cli, SingleFileFormatsRoundTrip) {
+    TempDir dir;
+    WriteFile(dir / "one file.txt", std::string(100000, 'z') + "中文");
+    for (const char* ext : {"gz", "bz2", "xz"}) {
+        SCOPED_TRACE(ext);
+        const fs::path archive = dir / (std::string("one.") + ext);
+        ASSERT_EQ(Cli({"a", archive.string(), (dir / "one file.txt").string()}).status, 0);
+        EXPECT_EQ(Run7zz({"t", archive.string()}), 0);
+        const fs::path ours = dir / (std::string("ours-") + ext);
+        ASSERT_EQ(Cli({"x", archive.string(), "-o", ours.string()}).status, 0);
+        const std::vector<std::string> files = TreeOf(ours);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(ReadFile(ours / files[0]), ReadFile(dir / "one file.txt"));
+    }
+}
+
+TEST(Cli, PasswordProtectsThe7zArchive) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    WriteFile(dir / "pw.txt", "p@ss word\n");
+    ASSERT_EQ(Cli({"a", "--password-file", (dir / "pw.txt").string(), (dir / "s.7z").string(),
+                   src.string()})
+                  .status,
+              0);
+    EXPECT_NE(Run7zz({"t", "-pnot-it", (dir / "s.7z").string()}), 0);
+    EXPECT_EQ(Run7zz({"t", "-pp@ss word", (dir / "s.7z").string()}), 0);
+    const ProcessResult back = Cli({"x", "--password-file", (dir / "pw.txt").string(),
+                                    (dir / "s.7z").string(), "-o", (dir / "back").string()});
+    EXPECT_EQ(back.status, 0) << back.err;
+    ExpectSameFiles(src, dir / "back" / "src");
+    // Without a terminal and without the password file, the question gets the empty password.
+    const ProcessResult denied =
+        Cli({"x", (dir / "s.7z").string(), "-o", (dir / "denied").string()});
+    EXPECT_EQ(denied.status, 1);
+}
+
+TEST(Cli, VolumesOfOneMegabyte) {
+    TempDir dir;
+    WriteFile(dir / "in" / "data.bin", RandomBytes(5000000, 5));
+    const ProcessResult made =
+        Cli({"a", "--volume", "1MB-附件 中", (dir / "v.7z").string(), (dir / "in").string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char* part : {"v.7z.001", "v.7z.002", "v.7z.003", "v.7z.004", "v.7z.005"})
+        EXPECT_TRUE(fs::exists(dir / part)) << part;
+    EXPECT_FALSE(fs::exists(dir / "v.7z.006"));
+    ASSERT_EQ(Cli({"x", (dir / "v.7z.001").string(), "-o", (dir / "back").string()}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "back" / "in" / "data.bin"), ReadFile(dir / "in" / "data.bin"));
+    EXPECT_EQ(Cli({"a", "--volume", "some", (dir / "w.7z").string(), (dir / "in").string()}).status,
+              2);
+}
+
+TEST(Cli, OneArchivePerInputAndLevels) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "a");
+    WriteFile(dir / "b" / "c.txt", "c");
+    fs::create_directories(dir / "alone");
+    ASSERT_EQ(Cli({"a", "--alone", (dir / "alone").string(), (dir / "a.txt").string(),
+                   (dir / "b").string()})
+                  .status,
+              0);
+    EXPECT_EQ(Run7zz({"t", (dir / "alone" / "a.txt.zip").string()}), 0);
+    EXPECT_EQ(Run7zz({"t", (dir / "alone" / "b.zip").string()}), 0);
+    ASSERT_EQ(Cli({"a", "--fast", (dir / "fast").string(), (dir / "b").string()}).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "fast.zip"));
+    ASSERT_EQ(Cli({"a", "--smallest", (dir / "small").string(), (dir / "b").string()}).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "small.7z"));
+    ASSERT_EQ(Cli({"a", "--level", "3", (dir / "three.zip").string(), (dir / "b").string()}).status,
+              0);
+    EXPECT_EQ(Run7zz({"t", (dir / "three.zip").string()}), 0);
+}
+
+TEST(Cli, OverwriteAnswersWithoutATerminal) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "new");
+    ASSERT_EQ(Run7zz({"a", (dir / "a.7z").string(), (dir / "in" / "a.txt").string()}), 0);
+    struct Case {
+        std::vector<std::string> extra;
+        std::string content;
+        size_t files;
+    };
+    const std::vector<Case> cases = {{{}, "old", 1},
+                                     {{"--overwrite", "skip"}, "old", 1},
+                                     {{"--overwrite", "replace"}, "new", 1},
+                                     {{"--overwrite", "rename"}, "old", 2}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path out = dir / ("out" + std::to_string(n++));
+        WriteFile(out / "a.txt", "old");
+        std::vector<std::string> args = {"x", (dir / "a.7z").string(), "-o", out.string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(Cli(args).status, 0);
+        EXPECT_EQ(ReadFile(out / "a.txt"), c.content);
+        EXPECT_EQ(TreeOf(out).size(), c.files);
+    }
+}
+
+TEST(Cli, ChosenEntries) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    ASSERT_EQ(Cli({"a", (dir / "e.7z").string(), src.string()}).status, 0);
+    ASSERT_EQ(Cli({"x", (dir / "e.7z").string(), "-o", (dir / "out").string(), "--entry",
+                   "src/中文 目录/报告.txt"})
+                  .status,
+              0);
+    EXPECT_EQ(TreeOf(dir / "out"),
+              (std::vector<std::string>{"src", "src/中文 目录", "src/中文 目录/报告.txt"}));
+}
+
+TEST(Cli, HostileInputGetsAClearErrorAndStaysInside) {
+    TempDir dir;
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    WriteFile(dir / "in" / "x.bin", RandomBytes(200000, 3));
+    ASSERT_EQ(Run7zz({"a", (dir / "whole.7z").string(), (dir / "in").string()}), 0);
+    const std::string whole = ReadFile(dir / "whole.7z");
+    WriteFile(dir / "truncated.7z", whole.substr(0, whole.size() / 2));
+    WriteFile(dir / "text.zip", "plain text, no archive");
+    WriteFile(dir / "climb.zip", MakeZip({{"../../escape.txt", "evil"},
+                                          {(outside / "abs.txt").string(), "evil"},
+                                          {"ok.txt", "fine"}}));
+    WriteFile(dir / "link.tar",
+              MakeTar({{"link", "", '2', outside.string()}, {"link/evil.txt", "evil", '0', ""}}));
+
+    struct Case {
+        const char* archive;
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{{"missing.7z", 1},
+                                           {"text.zip", 1},
+                                           {"truncated.7z", 1},
+                                           {"climb.zip", 0},
+                                           {"link.tar", 1}}) {
+        SCOPED_TRACE(c.archive);
+        const fs::path dest = dir / "d" / "e" / c.archive;
+        const ProcessResult result = Cli({"x", (dir / c.archive).string(), "-o", dest.string()});
+        EXPECT_EQ(result.status, c.status);
+        if (c.status != 0) {
+            EXPECT_NE(result.err.find(c.archive), std::string::npos)
+                << "the error names the archive";
+        }
+        EXPECT_TRUE(TreeOf(outside).empty());
+        EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+        EXPECT_FALSE(fs::exists(dir / "d" / "escape.txt"));
+    }
+    EXPECT_EQ(ReadFile(dir / "d" / "e" / "climb.zip" / "ok.txt"), "fine");
+    EXPECT_EQ(Cli({"t", (dir / "truncated.7z").string()}).status, 1);
+    EXPECT_EQ(Cli({"t", (dir / "text.zip").string()}).status, 1);
+    EXPECT_EQ(Cli({"t", (dir / "whole.7z").string()}).status, 0);
+}
+
+TEST(Cli, UsageErrorsAndHelp) {
+    TempDir dir;
+    WriteFile(dir / "f.txt", "f");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"a"},
+             {"a", (dir / "o.7z").string()},
+             {"a", "--level", "12", (dir / "o.7z").string(), (dir / "f.txt").string()},
+             {"x"},
+             {"x", "--overwrite", "maybe", "a.7z"},
+             {"t"},
+             {"nonsense"}}) {
+        EXPECT_EQ(Cli(args).status, 2);
+    }
+    for (const char* command : {"a", "x", "t"}) {
+        const ProcessResult help = Cli({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_FALSE(help.out.empty());
+    }
+    EXPECT_NE(Cli({"a", "--help"}).out.find("megabytes"), std::string::npos);
+    const ProcessResult missing = Cli({"a", (dir / "o.7z").string(), (dir / "nope").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "o.7z"));
+}
+
+TEST(Cli, CtrlCStopsTheJobAndRemovesThePartialArchive) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
+    const ProcessResult result = Cli(
+        {"a", "--smallest", (dir / "big.7z").string(), (dir / "in").string()}, {}, [&](pid_t pid) {
+            while (!fs::exists(dir / "big.7z") && !fs::exists(dir / "big.7z.tmp"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(result.status, 130);
+    EXPECT_TRUE(TreeOf(dir.Path()) == (std::vector<std::string>{"in", "in/big.bin"}));
+}
+
+} // namespace
+} // namespace qorvex::test
