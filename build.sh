@@ -15,6 +15,7 @@ PACKAGES=(
     libboost-dev libboost-thread-dev
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
+    libcpp-httplib-dev libsqlite3-dev wrk
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }
