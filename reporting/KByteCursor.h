@@ -15,7 +15,6 @@ public:
     // Points bytes at the next count bytes.
     bool ReadBytes(size_t count, const uint8_t*& bytes);
 
-    size_t Offset() const { return m_nOffset; }
     size_t Remaining() const { return m_nSize - m_nOffset; }
 
 private:

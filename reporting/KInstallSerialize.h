@@ -36,7 +36,6 @@ public:
     const uint8_t* Block() const { return m_output.Data(); }
     size_t BlockSize() const { return m_output.Size(); }
     uint16_t TableId() const { return m_nTableId; }
-    uint8_t StringMask() const { return m_nStringMask; }
 
 protected:
     void SetTableId(uint16_t tableId) { m_nTableId = tableId; }

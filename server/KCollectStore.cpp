@@ -45,6 +45,13 @@ bool HasColumn(const std::vector<std::string>& columns, const std::string& name)
 } // namespace
 
 KCollectStore::~KCollectStore() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_bStopping = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable())
+        m_writer.join();
     for (auto& insert : m_mapInsert)
         sqlite3_finalize(insert.second);
     if (m_pDb)
@@ -65,14 +72,16 @@ int KCollectStore::Open(const std::string& path, const std::vector<KReadKFMT>& t
     if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
         return Fail("cannot open the database");
     sqlite3_busy_timeout(m_pDb, 5000);
-    // A batch is answered 200 only after its commit; FULL makes that commit survive a power
-    // failure too, not only the end of the process.
-    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL"))
+    // With the write-ahead log, NORMAL makes every commit survive the end of the process,
+    // SIGKILL included, without an fsync per batch; a power failure may lose the last commits,
+    // which clients never send again anyway. FULL costs that fsync: about an eighth of the rate.
+    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=NORMAL"))
         return Fail("cannot set up the write-ahead log");
     for (const KReadKFMT& table : tables) {
         if (CreateTable(table) != kStoreOk)
             return kStoreFailed;
     }
+    m_writer = std::thread(&KCollectStore::WriteJobs, this);
     return kStoreOk;
 }
 
@@ -145,24 +154,56 @@ int KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValue
     return sqlite3_step(statement) == SQLITE_DONE ? kStoreOk : Fail("cannot insert a record");
 }
 
-int KCollectStore::Store(const KBatchContent& content, int64_t receivedAt, std::string& error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+int KCollectStore::Commit(const KBatchContent& content, int64_t receivedAt) {
+    if (!Execute("BEGIN IMMEDIATE"))
+        return Fail("cannot begin a transaction");
     int result = kStoreOk;
-    if (!m_pDb || !Execute("BEGIN IMMEDIATE")) {
-        result = Fail("cannot begin a transaction");
-    } else {
-        for (const KRecordValues& record : content.m_vecRecords) {
-            result = InsertRecord(content, record, receivedAt);
-            if (result != kStoreOk)
-                break;
-        }
-        if (result == kStoreOk && !Execute("COMMIT"))
-            result = Fail("cannot commit");
+    for (const KRecordValues& record : content.m_vecRecords) {
+        result = InsertRecord(content, record, receivedAt);
         if (result != kStoreOk)
-            Execute("ROLLBACK");
+            break;
     }
+    if (result == kStoreOk && !Execute("COMMIT"))
+        result = Fail("cannot commit");
     if (result != kStoreOk)
-        error = m_strLastError;
+        Execute("ROLLBACK");
+    return result;
+}
+
+void KCollectStore::WriteJobs() {
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        std::deque<Job*> jobs;
+        jobs.swap(m_queue);
+        lock.unlock();
+        for (Job* job : jobs) {
+            const int result = Commit(*job->content, job->receivedAt);
+            if (result != kStoreOk)
+                job->error = m_strLastError;
+            job->done.set_value(result);
+        }
+        lock.lock();
+    }
+}
+
+int KCollectStore::Store(const KBatchContent& content, int64_t receivedAt, std::string& error) {
+    Job job{&content, receivedAt, {}, {}};
+    std::future<int> done = job.done.get_future();
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (!m_writer.joinable() || m_bStopping) {
+            error = "the database is not open";
+            return kStoreFailed;
+        }
+        m_queue.push_back(&job);
+    }
+    m_wake.notify_one();
+    const int result = done.get();
+    if (result != kStoreOk)
+        error = job.error;
     return result;
 }
 

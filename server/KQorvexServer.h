@@ -35,7 +35,8 @@ public:
     void Stop();
 
 private:
-    std::unique_ptr<httplib::Server> m_pHttp;
+    // Declared first so that they outlive the HTTP server, whose handlers call them.
     std::vector<std::unique_ptr<KServerService>> m_vecServices;
+    std::unique_ptr<httplib::Server> m_pHttp;
     int m_nBoundPort = 0;
 };
