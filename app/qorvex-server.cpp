@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,15 +149,25 @@ int Serve(const Options& options) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
         return kExitFailed;
     }
-    std::thread waiter([&server, &signals] {
+    std::atomic<bool> finished{false};
+    std::thread waiter([&server, &signals, &finished] {
         int signal = 0;
         sigwait(&signals, &signal);
-        server.Stop();
+        // A signal that comes before the server loop runs would be lost on a server that is not
+        // running yet: wait for it to run, then stop it.
+        while (!finished) {
+            if (server.IsRunning()) {
+                server.Stop();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     std::printf("listening on %s:%d\n", host.c_str(), server.BoundPort());
     std::fflush(stdout);
     const bool served = server.Run();
-    // Wakes the waiter when serving ended on its own.
+    finished = true;
+    // Wakes the waiter when serving ended without a signal.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     return served ? kExitOk : kExitFailed;

@@ -62,6 +62,10 @@ bool KQorvexServer::Run() {
     return m_pHttp->listen_after_bind();
 }
 
+bool KQorvexServer::IsRunning() const {
+    return m_pHttp->is_running();
+}
+
 void KQorvexServer::Stop() {
     m_pHttp->stop();
 }

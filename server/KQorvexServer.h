@@ -31,7 +31,8 @@ public:
     int BoundPort() const { return m_nBoundPort; }
     // Serves until Stop; false when serving failed.
     bool Run();
-    // Safe from another thread.
+    // Both safe from another thread; Stop does nothing before Run has started serving.
+    bool IsRunning() const;
     void Stop();
 
 private:

@@ -156,6 +156,14 @@ TEST_F(CollectServiceTest, RefusesBadBatchesAndKeepsServing) {
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
+TEST(CollectServerCommandLine, SigtermStopsItCleanlyEvenRightAfterStarting) {
+    for (int round = 0; round < 3; ++round) {
+        ServerProcess server;
+        ASSERT_TRUE(server.Start(kMaskSetting));
+        EXPECT_EQ(server.Stop(), 0) << "round " << round;
+    }
+}
+
 TEST(CollectServerCommandLine, RefusesWhatItCannotServe) {
     struct Case {
         const char* name;
