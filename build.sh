@@ -16,6 +16,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
     qt6-base-dev libplist-dev shared-mime-info
+    libcpp-httplib-dev libsqlite3-dev wrk
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

@@ -1,0 +1,185 @@
+// qorvex-server: the back-end services of Qorvex in one program.
+//
+//   qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR
+//   qorvex-server stats --data DIR
+//
+// Without a service flag it runs every service this build has. PORT 0 takes a free port; the
+// port in use is printed as "listening on HOST:PORT". SIGTERM or SIGINT stops it cleanly.
+// Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up, 2 bad usage.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KBatchReader.h"
+#include "KCollectService.h"
+#include "KCollectStore.h"
+#include "KQorvexServer.h"
+#include "KServiceSettings.h"
+#include "RavikRecords.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct Options {
+    bool stats = false;
+    bool collect = false;
+    bool svrid = false;
+    bool account = false;
+    std::string listen;
+    std::string data;
+};
+
+void PrintUsage(FILE* out) {
+    std::fputs(
+        "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
+        "       qorvex-server stats --data DIR\n",
+        out);
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    int i = 1;
+    if (argc > 1 && std::strcmp(argv[1], "stats") == 0) {
+        options.stats = true;
+        i = 2;
+    }
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--collect" && !options.stats)
+            options.collect = true;
+        else if (arg == "--svrid" && !options.stats)
+            options.svrid = true;
+        else if (arg == "--account" && !options.stats)
+            options.account = true;
+        else if (arg == "--listen" && !options.stats && i + 1 < argc)
+            options.listen = argv[++i];
+        else if (arg == "--data" && i + 1 < argc)
+            options.data = argv[++i];
+        else
+            return false;
+    }
+    return !options.data.empty() && (options.stats || !options.listen.empty());
+}
+
+bool SplitListen(const std::string& listen, std::string& host, int& port) {
+    const size_t colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size() ||
+        listen.size() - colon > 6)
+        return false;
+    port = 0;
+    for (size_t i = colon + 1; i < listen.size(); ++i) {
+        if (listen[i] < '0' || listen[i] > '9')
+            return false;
+        port = port * 10 + (listen[i] - '0');
+    }
+    host = listen.substr(0, colon);
+    return port <= 65535;
+}
+
+int PrintStats(const std::string& dataDir) {
+    KDirectRavik::KBatchReader reader(0);
+    for (const char* schema : Reporter::RavikRecords::kSchemas)
+        reader.AddTable(schema);
+    std::vector<KCollectStore::DayCount> counts;
+    std::string error;
+    const std::string path = (std::filesystem::path(dataDir) / KCollectStore::kFileName).string();
+    if (KCollectStore::CountByDay(path, reader.Tables(), counts, error) !=
+        KCollectStore::kStoreOk) {
+        std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    std::printf("table\tday\trecords\n");
+    for (const auto& count : counts)
+        std::printf("%s\t%s\t%lld\n", count.table.c_str(), count.day.c_str(),
+                    static_cast<long long>(count.records));
+    return kExitOk;
+}
+
+int Serve(const Options& options) {
+    // The server identifier and account services come with their own work; until then a
+    // request for them is refused rather than answered by a server that lacks them.
+    if (options.svrid || options.account) {
+        std::fprintf(stderr, "qorvex-server: the %s service is not available in this build\n",
+                     options.svrid ? "svrid" : "account");
+        return kExitUsage;
+    }
+    std::string host;
+    int port = 0;
+    if (!SplitListen(options.listen, host, port)) {
+        std::fprintf(stderr, "qorvex-server: --listen wants HOST:PORT, not %s\n",
+                     options.listen.c_str());
+        return kExitUsage;
+    }
+    std::error_code fsError;
+    std::filesystem::create_directories(options.data, fsError);
+    if (fsError) {
+        std::fprintf(stderr, "qorvex-server: cannot create %s: %s\n", options.data.c_str(),
+                     fsError.message().c_str());
+        return kExitFailed;
+    }
+    if (!options.collect)
+        std::fprintf(stderr, "qorvex-server: svrid and account are not available in this build; "
+                             "serving collect only\n");
+
+    // Every thread inherits the blocked signals, so only the waiter below receives them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    KServiceSettings settings;
+    settings.Load();
+    KQorvexServer server;
+    server.AddService(std::make_unique<KCollectService>());
+    std::string error;
+    if (server.Start(settings, options.data, host, port, error) != 0) {
+        std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    std::atomic<bool> finished{false};
+    std::thread waiter([&server, &signals, &finished] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        // A signal that comes before the server loop runs would be lost on a server that is not
+        // running yet: wait for it to run, then stop it.
+        while (!finished) {
+            if (server.IsRunning()) {
+                server.Stop();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::printf("listening on %s:%d\n", host.c_str(), server.BoundPort());
+    std::fflush(stdout);
+    const bool served = server.Run();
+    finished = true;
+    // Wakes the waiter when serving ended without a signal.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return served ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    return options.stats ? PrintStats(options.data) : Serve(options);
+}

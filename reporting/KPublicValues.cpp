@@ -1,0 +1,47 @@
+#include "KPublicValues.h"
+
+namespace KDirectRavik {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+uint8_t PairValue(char high, char low) {
+    const int h = HexDigit(high);
+    if (h < 0)
+        return 0;
+    const int l = HexDigit(low);
+    return static_cast<uint8_t>(l < 0 ? h : h * 16 + l);
+}
+
+} // namespace
+
+void KPublicValues::SetDeviceId(const std::string& hexText) {
+    m_arrDeviceId.fill(0);
+    for (size_t i = 0; i < m_arrDeviceId.size() && 2 * i + 1 < hexText.size(); ++i)
+        m_arrDeviceId[i] = PairValue(hexText[2 * i], hexText[2 * i + 1]);
+}
+
+void KPublicValues::SetInstallTime(int64_t seconds) {
+    m_strInstallTime = std::to_string(seconds);
+}
+
+std::string KPublicValues::DeviceIdText() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t byte : m_arrDeviceId) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+} // namespace KDirectRavik

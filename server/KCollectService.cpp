@@ -1,0 +1,64 @@
+#include "KCollectService.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "KServiceSettings.h"
+#include "RavikRecords.h"
+
+int KCollectService::Open(const KServiceSettings& settings, const std::string& dataDir,
+                          std::string& error) {
+    uint8_t mask = 0;
+    const int maskResult = settings.ReportMask(mask);
+    if (maskResult != KServiceSettings::kSettingOk) {
+        error = std::string(KServiceSettings::kReportMask) +
+                (maskResult == KServiceSettings::kSettingMissing
+                     ? " is not set (services.conf or the environment)"
+                     : " is not one byte in decimal or 0x and two hexadecimal digits");
+        return 1;
+    }
+    m_pReader = std::make_unique<KDirectRavik::KBatchReader>(mask);
+    for (const char* schema : Reporter::RavikRecords::kSchemas) {
+        if (!m_pReader->AddTable(schema)) {
+            error = std::string("unreadable record schema ") + schema;
+            return 1;
+        }
+    }
+    const std::string path = (std::filesystem::path(dataDir) / KCollectStore::kFileName).string();
+    if (m_store.Open(path, m_pReader->Tables()) != KCollectStore::kStoreOk) {
+        error = path + ": " + m_store.LastError();
+        return 1;
+    }
+    return 0;
+}
+
+void KCollectService::Register(httplib::Server& server) {
+    server.Post(kPath, [this](const httplib::Request& request, httplib::Response& response) {
+        Collect(request, response);
+    });
+}
+
+void KCollectService::Collect(const httplib::Request& request, httplib::Response& response) {
+    KDirectRavik::KBatchContent content;
+    const int result = m_pReader->Read(reinterpret_cast<const uint8_t*>(request.body.data()),
+                                       request.body.size(), content);
+    if (result != KDirectRavik::KBatchReader::kBatchOk) {
+        const char* reason = KDirectRavik::KBatchReader::Describe(result);
+        std::fprintf(stderr, "qorvex-server: collect: refused a batch of %zu bytes from %s: %s\n",
+                     request.body.size(), request.remote_addr.c_str(), reason);
+        response.status = 400;
+        response.set_content(std::string(reason) + "\n", "text/plain");
+        return;
+    }
+    std::string error;
+    if (m_store.Store(content, std::time(nullptr), error) != KCollectStore::kStoreOk) {
+        std::fprintf(stderr, "qorvex-server: collect: cannot store a batch: %s\n", error.c_str());
+        response.status = 500;
+        response.set_content("not stored\n", "text/plain");
+        return;
+    }
+    response.status = 200;
+}
