@@ -48,6 +48,11 @@ message(STATUS "7-Zip engine: ${_count} files from ${SEVENZIP_SOURCE_DIR}")
 add_library(sevenzip STATIC ${SEVENZIP_SOURCES})
 target_compile_definitions(sevenzip PUBLIC _REENTRANT _FILE_OFFSET_BITS=64 _LARGEFILE_SOURCE)
 target_compile_options(sevenzip PRIVATE -w)
+# The engine reads unaligned words on purpose where the processor allows it; the sanitizer build
+# still checks everything else in it.
+if(QORVEX_SANITIZE)
+    target_compile_options(sevenzip PRIVATE -fno-sanitize=alignment)
+endif()
 target_include_directories(sevenzip SYSTEM PUBLIC "${SEVENZIP_SOURCE_DIR}")
 find_package(Threads REQUIRED)
 target_link_libraries(sevenzip PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
