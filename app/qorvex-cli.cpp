@@ -29,6 +29,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// The runner's code for a folder given as an archive.
+constexpr uint32_t kNotAFile = 267;
 
 void PrintUsage(FILE* out) {
     std::fputs(
@@ -56,10 +58,12 @@ public:
         *password = KAllocEngineString(L"");
         return 0;
     }
-    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override {
+    // The test reports the path itself as its message; the code tells what is wrong.
+    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
         if (code != 0) {
             std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(),
-                         KToUtf8(message).c_str());
+                         code == kNotAFile ? "is not a file"
+                                           : std::strerror(static_cast<int>(code)));
             m_bFailed = true;
         }
         return 0;

@@ -4,7 +4,10 @@
 
 void QorFileChildren::append(const QorFileDataPtr& node) {
     m_items.append(node);
-    index(node.get());
+    if (node->isDirectory())
+        index(m_folders, node.get());
+    if (m_allIndexed)
+        index(m_all, node.get());
 }
 
 void QorFileChildren::replace(QorFileList nodes) {
@@ -12,36 +15,31 @@ void QorFileChildren::replace(QorFileList nodes) {
     m_all.clear();
     m_allIndexed = false;
     m_items = std::move(nodes);
-    for (const QorFileDataPtr& node : std::as_const(m_items))
-        index(node.get());
+    for (const QorFileDataPtr& node : std::as_const(m_items)) {
+        if (node->isDirectory())
+            index(m_folders, node.get());
+    }
 }
 
 QorFileData* QorFileChildren::findFolder(QStringView fullPath) const {
-    return m_folders.value(fullPath, nullptr);
+    return m_folders.value(fullPath).node;
 }
 
 QorFileData* QorFileChildren::findEqual(QStringView fullPath) {
     if (!m_allIndexed) {
         m_allIndexed = true;
-        for (const QorFileDataPtr& node : std::as_const(m_items)) {
-            QorFileData*& slot = m_all[QStringView(node->fileFullPath())];
-            if (!slot)
-                slot = node.get();
-        }
+        for (const QorFileDataPtr& node : std::as_const(m_items))
+            index(m_all, node.get());
     }
-    return m_all.value(fullPath, nullptr);
+    return m_all.value(fullPath).node;
 }
 
-void QorFileChildren::index(QorFileData* node) {
-    const QStringView path(node->fileFullPath());
-    if (node->isDirectory()) {
-        QorFileData*& slot = m_folders[path];
-        if (!slot)
-            slot = node;
-    }
-    if (m_allIndexed) {
-        QorFileData*& slot = m_all[path];
-        if (!slot)
-            slot = node;
+// The first node of a path wins, as a scan of the children in order would find it.
+void QorFileChildren::index(Index& index, QorFileData* node) {
+    const QString& path = node->fileFullPath();
+    Slot& slot = index[QStringView(path)];
+    if (!slot.node) {
+        slot.node = node;
+        slot.path = path;
     }
 }

@@ -1,10 +1,12 @@
 // The ordered children of a QorFileData with an index by full path, so that folding a listing
-// finds a folder without scanning its siblings. Nodes are never changed in a way that moves
-// their full path, so the index keys are views into the children's own paths.
+// finds a folder without scanning its siblings. The index keys are views into the children's own
+// paths; each entry holds a reference to that text, so a key stays valid whatever happens to the
+// node later.
 #pragma once
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <memory>
 
@@ -24,11 +26,17 @@ public:
     QorFileData* findEqual(QStringView fullPath);
 
 private:
-    void index(QorFileData* node);
+    struct Slot {
+        QorFileData* node = nullptr;
+        QString path;
+    };
+    using Index = QHash<QStringView, Slot>;
+
+    static void index(Index& index, QorFileData* node);
 
     QorFileList m_items;
-    QHash<QStringView, QorFileData*> m_folders;
+    Index m_folders;
     // Built on the first findEqual: only the archive's own node is asked for it.
-    QHash<QStringView, QorFileData*> m_all;
+    Index m_all;
     bool m_allIndexed = false;
 };

@@ -2,6 +2,8 @@
 // re-read from disk.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

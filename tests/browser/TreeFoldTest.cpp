@@ -3,6 +3,8 @@
 // on a large listing with duplicates and awkward names.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <vector>

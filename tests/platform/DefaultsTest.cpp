@@ -2,6 +2,8 @@
 // several threads at once.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,8 @@
 // Where the lists shared with the file-manager extension live.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QTemporaryDir>
 
 #include "GroupContainer.h"

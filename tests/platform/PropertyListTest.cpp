@@ -2,6 +2,8 @@
 // another program or a broken disk left there never crashes the reader.
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
