@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -45,6 +46,20 @@ double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+BestTimes BestOf(int rounds, const std::function<void()>& ours,
+                 const std::function<void()>& reference, const std::function<void()>& betweenRuns) {
+    BestTimes best{1e300, 1e300};
+    for (int i = 0; i < rounds; ++i) {
+        best.ours = std::min(best.ours, Seconds(ours));
+        if (betweenRuns)
+            betweenRuns();
+        best.reference = std::min(best.reference, Seconds(reference));
+        if (betweenRuns)
+            betweenRuns();
+    }
+    return best;
 }
 
 } // namespace qorvex::bench

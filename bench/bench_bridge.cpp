@@ -11,7 +11,8 @@
 #include "TestSupport.h"
 
 using namespace qorvex::test;
-using qorvex::bench::Seconds;
+using qorvex::bench::BestOf;
+using qorvex::bench::BestTimes;
 
 namespace {
 
@@ -56,19 +57,31 @@ int main() {
     for (const char* ext : {"zip", "7z"}) {
         const fs::path oursArc = dir / (std::string("ours.") + ext);
         const fs::path refArc = dir / (std::string("ref.") + ext);
-        const double ours = Seconds([&] { ok = OursCompress(data, oursArc) && ok; });
-        const double reference = Seconds([&] {
-            ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
-        });
-        Report((std::string("compress ") + ext + " -mx5").c_str(), ours, reference);
+        const int rounds = std::string(ext) == "7z" ? 2 : 3;
+        // Each run writes a new archive: "a" on an existing one would only update it.
+        const BestTimes compress = BestOf(
+            rounds,
+            [&] {
+                fs::remove(oursArc);
+                ok = OursCompress(data, oursArc) && ok;
+            },
+            [&] {
+                fs::remove(refArc);
+                ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
+            });
+        Report((std::string("compress ") + ext + " -mx5").c_str(), compress.ours,
+               compress.reference);
 
-        const double oursX = Seconds([&] { ok = OursExtract(refArc, dir / "x-ours") && ok; });
-        const double referenceX = Seconds([&] {
-            ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
-        });
-        Report((std::string("extract ") + ext).c_str(), oursX, referenceX);
-        fs::remove_all(dir / "x-ours");
-        fs::remove_all(dir / "x-ref");
+        const BestTimes extract = BestOf(
+            3, [&] { ok = OursExtract(refArc, dir / "x-ours") && ok; },
+            [&] {
+                ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
+            },
+            [&] {
+                fs::remove_all(dir / "x-ours");
+                fs::remove_all(dir / "x-ref");
+            });
+        Report((std::string("extract ") + ext).c_str(), extract.ours, extract.reference);
     }
     if (!ok)
         std::puts("bench_bridge: an operation failed");

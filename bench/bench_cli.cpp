@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 
 using namespace qorvex::test;
+using qorvex::bench::BestOf;
+using qorvex::bench::BestTimes;
 using qorvex::bench::Seconds;
 
 namespace {
@@ -62,23 +64,34 @@ int main() {
     for (const char* ext : {"zip", "7z"}) {
         const fs::path oursArc = dir / (std::string("ours.") + ext);
         const fs::path refArc = dir / (std::string("ref.") + ext);
-        const double ours = Seconds([&] {
-            ok = Cli({"a", "--level", "5", oursArc.string(), data.string()}) && ok;
-        });
-        const double reference = Seconds([&] {
-            ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
-        });
-        Report((std::string("compress ") + ext + " level 5").c_str(), ours, reference);
+        const int rounds = std::string(ext) == "7z" ? 2 : 3;
+        // Each run writes a new archive: "a" on an existing one would only update it.
+        const BestTimes compress = BestOf(
+            rounds,
+            [&] {
+                fs::remove(oursArc);
+                ok = Cli({"a", "--level", "5", oursArc.string(), data.string()}) && ok;
+            },
+            [&] {
+                fs::remove(refArc);
+                ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
+            });
+        Report((std::string("compress ") + ext + " level 5").c_str(), compress.ours,
+               compress.reference);
 
-        const double oursX = Seconds([&] {
-            ok = Cli({"x", refArc.string(), "-o", (dir / "x-ours").string()}) && ok;
-        });
-        const double referenceX = Seconds([&] {
-            ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
-        });
-        Report((std::string("extract ") + ext).c_str(), oursX, referenceX);
-        fs::remove_all(dir / "x-ours");
-        fs::remove_all(dir / "x-ref");
+        const BestTimes extract = BestOf(
+            3,
+            [&] {
+                ok = Cli({"x", refArc.string(), "-o", (dir / "x-ours").string()}) && ok;
+            },
+            [&] {
+                ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
+            },
+            [&] {
+                fs::remove_all(dir / "x-ours");
+                fs::remove_all(dir / "x-ref");
+            });
+        Report((std::string("extract ") + ext).c_str(), extract.ours, extract.reference);
     }
     double worst = 0;
     for (int i = 0; i < 5; ++i)
