@@ -17,7 +17,7 @@ PACKAGES=(
     zlib1g-dev libssl-dev
     qt6-base-dev libplist-dev shared-mime-info
     libcpp-httplib-dev libsqlite3-dev wrk
-    libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon
+    libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

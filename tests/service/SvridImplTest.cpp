@@ -15,8 +15,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <random>
+#include <set>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 #include "CollectClient.h"
@@ -257,6 +260,32 @@ TEST_F(SvridImplTest, RealServiceAssignsAndRecordsOneIdentifier) {
     ASSERT_EQ(rows.size(), 1u) << "the second call made no request";
     EXPECT_EQ(rows[0][0], identifier.toStdString());
     EXPECT_NEAR(std::stoll(rows[0][1]), QDateTime::currentSecsSinceEpoch(), 60);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// Threads without an event loop of their own (report queues, request threads) run the exchange
+// too; with nothing stored each may run its own, and one of theirs is kept.
+TEST_F(SvridImplTest, CallersOnSeveralThreadsEachGetAnIdentifier) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start("", {"--svrid"})) << "exit status " << server.ExitStatus();
+    UseService(QStringLiteral("http://127.0.0.1:%1").arg(server.Port()));
+
+    std::vector<QString> seen(4);
+    std::vector<std::thread> threads;
+    for (QString& identifier : seen)
+        threads.emplace_back([&identifier] { identifier = SvridImpl::GetSvrid(); });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::set<std::string> issued;
+    for (const auto& row :
+         QueryRows(server.DataDir() + "/svrid.sqlite3", "SELECT server_uuid FROM server_ids"))
+        issued.insert(row[0]);
+    for (const QString& identifier : seen)
+        EXPECT_EQ(issued.count(identifier.toStdString()), 1u) << identifier.toStdString();
+    const QString stored =
+        m_defaults.value(QString::fromLatin1(SvridImpl::kServerUUIDKey)).toString();
+    EXPECT_EQ(issued.count(stored.toStdString()), 1u);
     EXPECT_EQ(server.Stop(), 0);
 }
 
