@@ -68,7 +68,8 @@ template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
             front.StopArchive();
             stopped = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A short poll: the wait adds at most this much to the command's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     QThreadPool::globalInstance()->waitForDone();
     progress.finish();
