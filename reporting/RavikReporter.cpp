@@ -16,7 +16,8 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting")
+// Debug output (each batch in hex, feedback texts included) only when QT_LOGGING_RULES asks.
+Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting", QtInfoMsg)
 
 struct PendingRecords {
     std::mutex lock;
