@@ -17,6 +17,7 @@ PACKAGES=(
     zlib1g-dev libssl-dev
     qt6-base-dev libplist-dev shared-mime-info
     libcpp-httplib-dev libsqlite3-dev wrk
+    qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

@@ -1,0 +1,43 @@
+// Requests reach the running application as launch arguments: the first instance of a user
+// listens on a local socket in the user's private runtime folder, and a later launch hands its
+// request over and exits.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalSocket;
+
+namespace platform {
+
+class RequestIntake : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RequestIntake(QObject* parent = nullptr);
+
+    // The socket in the user's runtime folder ($XDG_RUNTIME_DIR, else one Qt makes private).
+    static QString socketPath();
+    // A request as URL texts: arguments that name a URL scheme stay as written (hosts keep their
+    // case), everything else is a path, made absolute against the working folder.
+    static QStringList urlsFromArguments(const QStringList& arguments);
+    // True when a running instance has received the request.
+    static bool handOff(const QStringList& urls);
+
+    // Becomes the instance later launches hand their requests to; false when that is impossible
+    // (another instance answers there, or the socket cannot be made).
+    bool listen();
+
+signals:
+    void requestsArrived(const QStringList& urls);
+
+private:
+    void acceptConnection();
+    void readRequest(QLocalSocket* socket);
+
+    QLocalServer m_server;
+};
+
+} // namespace platform
