@@ -1,13 +1,19 @@
 #include "SandBoxPanel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
+
+constexpr int kWidth = 760;
+constexpr int kHeight = 480;
 
 // Shows the folders of the root without letting any of them be chosen.
 class DisabledEntries : public QIdentityProxyModel {
@@ -27,8 +33,11 @@ SandBoxPanel::SandBoxPanel(const QUrl& start, bool canChooseFiles, bool hint, QW
     // folders in one choice.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(canChooseFiles ? QFileDialog::ExistingFiles : QFileDialog::Directory);
-    if (start.isLocalFile())
-        setDirectory(start.toLocalFile());
+    setDirectory(start.isLocalFile() ? start.toLocalFile() : QDir::homePath());
+    resize(kWidth, kHeight);
+    // The dates fill the width the panel has instead of being cut short.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setStretchLastSection(true);
     if (m_rootOnly)
         setProxyModel(new DisabledEntries(this));
     if (!hint)
@@ -42,8 +51,25 @@ SandBoxPanel::SandBoxPanel(const QUrl& start, bool canChooseFiles, bool hint, QW
     auto* message = new QLabel(tr("Qor解压缩需要访问该目录，点击“允许”继续"), this);
     message->setObjectName(QStringLiteral("grantMessage"));
     message->setWordWrap(true);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid)
+        return;
+    // The message heads the panel: everything the dialog laid out moves one row down.
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> placed;
+    while (grid->count() > 0) {
+        Placed p{};
+        grid->getItemPosition(0, &p.row, &p.column, &p.rows, &p.columns);
+        p.item = grid->takeAt(0);
+        placed << p;
+    }
+    const int columns = grid->columnCount();
+    grid->addWidget(message, 0, 0, 1, columns);
+    for (const Placed& p : placed)
+        grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
 }
 
 void SandBoxPanel::accept() {

@@ -1,6 +1,7 @@
 #include "ProgressDialog.h"
 
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -37,6 +38,8 @@ constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
     {QT_TRANSLATE_NOOP("ProgressDialog", "取消"), 1},
 }};
 constexpr int kSkipThisFile = 1;
+// Wide enough for a path to read as one line in most cases.
+constexpr int kOverwriteAlertWidth = 460;
 
 } // namespace
 
@@ -213,6 +216,10 @@ void ProgressDialog::AskOverwrite(const QString& existName, std::function<void(i
         codes.insert(last, choice.code);
     }
     alert->setEscapeButton(last);
+    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout()))
+        grid->addItem(
+            new QSpacerItem(kOverwriteAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert, &QMessageBox::finished, alert, [alert, codes, answer = std::move(answer)] {

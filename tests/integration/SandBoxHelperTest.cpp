@@ -164,7 +164,8 @@ TEST_F(SandBoxTest, NoAccessAsksWithTheHintAndStoresTheChosenFolder) {
     WhenPanelShows([&](SandBoxPanel& panel) {
         ExpectHint(panel);
         Screenshot(&panel, "panel_grant");
-        panel.selectFile(home + "/Projects/chosen");
+        // Into the folder, then "允许": the folder one is in is the choice.
+        panel.setDirectory(home + "/Projects/chosen");
         AllowButton(panel)->click();
     });
     EXPECT_TRUE(helper.isPermissionPath("/qorvex-nonexistent/out/a.zip"));
@@ -220,6 +221,7 @@ TEST_F(SandBoxTest, SeveralItemsStoreOnlyFolders) {
     for (const auto& c : cases) {
         WhenPanelShows([&](SandBoxPanel& panel) {
             panel.selectFile(c.chosen);
+            ASSERT_TRUE(WaitFor([&] { return panel.selectedFiles() == QStringList{c.chosen}; }));
             AllowButton(panel)->click();
         });
         const std::optional<QList<QUrl>> chosen =

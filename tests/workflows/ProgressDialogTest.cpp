@@ -272,7 +272,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         if (answer) {
             QTest::keyClicks(prompt->view()->passwordField(), "Secret word");
-            Screenshot(prompt, "prompt_extract_password");
+            Screenshot(prompt, "prompt_extract_password_typed");
             QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
             ASSERT_TRUE(WaitGone(dialog));
             EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");

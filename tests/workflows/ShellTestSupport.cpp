@@ -136,6 +136,8 @@ void RunFor(int ms) {
 
 void Screenshot(QWidget* window, const QString& name) {
     ASSERT_TRUE(window);
+    // Texts set a moment ago are laid out when the loop next runs, as they are on screen.
+    RunFor(20);
     QDir().mkpath(QStringLiteral(QORVEX_SCREENSHOT_DIR));
     const QString path =
         QStringLiteral(QORVEX_SCREENSHOT_DIR "/%1_%2.png").arg(name, TestLanguage());
