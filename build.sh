@@ -130,7 +130,7 @@ test)
 run)
     prepare_machine
     build_normal
-    exec "$ROOT/build/qorvex-cli" "$@"
+    exec "$ROOT/build/qorvex" "$@"
     ;;
 bench)
     prepare_machine

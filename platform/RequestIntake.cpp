@@ -125,7 +125,9 @@ void RequestIntake::readRequest(QLocalSocket* socket) {
     socket->putChar(kReceived);
     socket->flush();
     socket->disconnectFromServer();
-    emit requestsArrived(urls);
+    // The request runs after this connection's handling, which it might otherwise outlast.
+    QMetaObject::invokeMethod(
+        this, [this, urls] { emit requestsArrived(urls); }, Qt::QueuedConnection);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -63,9 +64,8 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
 AppDelegate::~AppDelegate() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    const QList<QPointer<BaseWindowController>> dialogs = std::exchange(m_dialogs, {});
-    for (const QPointer<BaseWindowController>& dialog : dialogs)
-        delete dialog.data();
+    const QList<BaseWindowController*> dialogs = std::exchange(m_dialogs, {});
+    qDeleteAll(dialogs);
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
@@ -196,9 +196,7 @@ void AppDelegate::handleNotification(const platform::Notification& notification)
         m_dialogs.append(dialog);
         // A dialog can also end with its parent window (a prompt over a progress window).
         connect(dialog, &QObject::destroyed, this, [this, dialog] {
-            m_dialogs.removeIf([dialog](const QPointer<BaseWindowController>& entry) {
-                return entry.isNull() || entry.data() == dialog;
-            });
+            m_dialogs.removeAll(dialog);
             postTerminationCheck();
         });
         return;
@@ -217,12 +215,7 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
 }
 
 QList<BaseWindowController*> AppDelegate::dialogArray() const {
-    QList<BaseWindowController*> dialogs;
-    for (const QPointer<BaseWindowController>& dialog : m_dialogs) {
-        if (dialog)
-            dialogs << dialog.data();
-    }
-    return dialogs;
+    return m_dialogs;
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {

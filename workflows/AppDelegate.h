@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -57,5 +56,6 @@ private:
 
     bool m_isStartFromURL = false;
     bool m_terminationCheckWanted = false;
-    QList<QPointer<BaseWindowController>> m_dialogs;
+    // Every entry leaves when its dialog is destroyed, however that happens.
+    QList<BaseWindowController*> m_dialogs;
 };

@@ -288,6 +288,46 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
     }
 }
 
+TEST_F(ShellTest, AWindowClosedWhileItAsksLetsItsWorkerGo) {
+    TempDir dir;
+    WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}}));
+    WriteFile(dir / "src" / "s.txt", "secret");
+    ASSERT_EQ(
+        Run7zz({"a", "-pword", (dir / "locked.7z").string(), (dir / "src" / "s.txt").string()}), 0);
+    const struct {
+        const char* name;
+        fs::path archive;
+        std::function<QWidget*(ProgressDialog&)> question;
+    } cases[] = {
+        {"overwrite", dir / "new.zip",
+         [](ProgressDialog& d) -> QWidget* {
+             auto* alert = d.findChild<QMessageBox*>("overwriteAlert");
+             return alert && alert->isVisible() ? alert : nullptr;
+         }},
+        {"password", dir / "locked.7z",
+         [](ProgressDialog& d) -> QWidget* {
+             auto* prompt = d.findChild<PasswordExtractDialog*>();
+             return prompt && prompt->isVisible() ? prompt : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = dir / c.name;
+        WriteFile(destination / "a.txt", "old a");
+        QPointer<ProgressDialog> dialog = NewProgress(2);
+        dialog->StartDecompress(Q(destination), {Q(c.archive)});
+        ASSERT_TRUE(WaitFor([&] { return dialog && c.question(*dialog); }));
+        dialog->close();
+        ASSERT_TRUE(WaitGone(dialog));
+        // Draining returns once the worker, answered with the fallback, has been joined.
+        CloseAllAndDrain();
+        EXPECT_TRUE(delegate.dialogArray().isEmpty()) << "the prompt went with its window";
+        EXPECT_EQ(ReadFile(destination / "a.txt"), "old a");
+        EXPECT_FALSE(fs::exists(destination / "s.txt"));
+        EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a closed window reports nothing";
+    }
+}
+
 TEST_F(ShellTest, PauseThenCloseStopsTheOperation) {
     TempDir dir;
     WriteFile(dir / "in" / "big.bin", RandomBytes(48 << 20, 5));
