@@ -9,7 +9,6 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
-#include <utility>
 
 #include "BaseWindowController.h"
 #include "CompressCallBackInterface.h"
@@ -64,8 +63,9 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
 AppDelegate::~AppDelegate() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    const QList<BaseWindowController*> dialogs = std::exchange(m_dialogs, {});
-    qDeleteAll(dialogs);
+    // One at a time: a dialog takes the prompts over it along, and they leave the list then.
+    while (!m_dialogs.isEmpty())
+        delete m_dialogs.takeFirst();
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
