@@ -18,6 +18,7 @@ PACKAGES=(
     qt6-base-dev libplist-dev shared-mime-info
     libcpp-httplib-dev libsqlite3-dev wrk
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
+    libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

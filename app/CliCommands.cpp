@@ -10,12 +10,11 @@
 #include <optional>
 #include <thread>
 
+#include "CliArchiveCheck.h"
 #include "CliProgress.h"
 #include "CliTerminal.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
-#include "IQorArchive.h"
-#include "KStringConvert.h"
 
 namespace {
 
@@ -68,7 +67,8 @@ template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
             front.StopArchive();
             stopped = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A short poll: the wait adds at most this much to the command's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     QThreadPool::globalInstance()->waitForDone();
     progress.finish();
@@ -243,36 +243,6 @@ int CliCommands::extract(const QStringList& arguments) {
     return status;
 }
 
-namespace {
-
-// Reports the test result of each path.
-class CheckPrinter final : public IQorArchive::KisListCallBack {
-public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
-    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
-        const char* verdict = code == 0     ? "OK"
-                              : code == 2   ? "no such file"
-                              : code == 267 ? "is a folder, not an archive"
-                                            : "cannot open the file as an archive";
-        std::fprintf(code == 0 ? stdout : stderr, "%s%s: %s\n",
-                     code == 0 ? "" : "qorvex-cli: ", KToUtf8(path).c_str(), verdict);
-        failed = failed || code != 0;
-        return 0;
-    }
-    int32_t ListItem(const KListItem*) override { return 0; }
-
-    bool failed = false;
-};
-
-} // namespace
-
 int CliCommands::test(const QStringList& arguments) {
     QCommandLineParser parser;
     AddHelp(parser, "Test that ARCHIVE opens as an archive.");
@@ -285,11 +255,6 @@ int CliCommands::test(const QStringList& arguments) {
     }
     if (parser.positionalArguments().size() != 1)
         return UsageError("t needs one archive (see t --help)");
-    const std::wstring path =
-        QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdWString();
-    IQorArchive* archive = CreateArchive();
-    CheckPrinter printer;
-    const uint32_t result = archive->Check(path.c_str(), &printer);
-    DestroyArchive(archive);
-    return printer.failed || result != 0 ? kExitFailed : kExitOk;
+    return CliArchiveCheck::run(QFileInfo(parser.positionalArguments().front()).absoluteFilePath(),
+                                true);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "CliArchiveCheck.h"
 #include "CliCommands.h"
 #include "CliTerminal.h"
 #include "EListArchive.h"
@@ -30,7 +31,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // The runner's code for a folder given as an archive.
-constexpr uint32_t kNotAFile = 267;
 
 void PrintUsage(FILE* out) {
     std::fputs(
@@ -45,47 +45,6 @@ void PrintUsage(FILE* out) {
         "extensions\n"
         "exit status: 0 success, 1 a failed archive, 2 bad usage, 130 stopped with Ctrl-C\n",
         out);
-}
-
-// Tells an archive that cannot be read from an empty one, after a listing gave no entry.
-class ArchiveChecker final : public IQorArchive::KisListCallBack {
-public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
-    // The test reports the path itself as its message; the code tells what is wrong.
-    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
-        if (code != 0) {
-            std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(),
-                         code == kNotAFile ? "is not a file"
-                                           : std::strerror(static_cast<int>(code)));
-            m_bFailed = true;
-        }
-        return 0;
-    }
-    int32_t ListItem(const KListItem*) override { return 0; }
-
-    bool m_bFailed = false;
-};
-
-int CheckArchive(const char* archivePath) {
-    const std::wstring path = KFromUtf8(archivePath);
-    IQorArchive* archive = CreateArchive();
-    ArchiveChecker checker;
-    const uint32_t result = archive->Check(path.c_str(), &checker);
-    DestroyArchive(archive);
-    if (checker.m_bFailed)
-        return kExitFailed;
-    if (result != 0) {
-        std::fprintf(stderr, "qorvex-cli: %s: cannot open the file as an archive\n", archivePath);
-        return kExitFailed;
-    }
-    return kExitOk;
 }
 
 // Collects the output in large blocks: a listing can have hundreds of thousands of lines.
@@ -143,7 +102,8 @@ int List(const char* archivePath, bool asTree) {
     lister->ListArchive(path);
     const QorFileList entries = lister->getListFile();
     if (entries.isEmpty()) {
-        const int status = CheckArchive(archivePath);
+        // An unreadable archive lists nothing, like an empty one; the test tells them apart.
+        const int status = CliArchiveCheck::run(path, false);
         if (status != kExitOk)
             return status;
     }

@@ -25,6 +25,7 @@
 #include "KCollectStore.h"
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
+#include "KSvridService.h"
 #include "RavikRecords.h"
 
 namespace {
@@ -108,11 +109,10 @@ int PrintStats(const std::string& dataDir) {
 }
 
 int Serve(const Options& options) {
-    // The server identifier and account services come with their own work; until then a
-    // request for them is refused rather than answered by a server that lacks them.
-    if (options.svrid || options.account) {
-        std::fprintf(stderr, "qorvex-server: the %s service is not available in this build\n",
-                     options.svrid ? "svrid" : "account");
+    // The account service comes with its own work; until then a request for it is refused
+    // rather than answered by a server that lacks it.
+    if (options.account) {
+        std::fprintf(stderr, "qorvex-server: the account service is not available in this build\n");
         return kExitUsage;
     }
     std::string host;
@@ -129,9 +129,10 @@ int Serve(const Options& options) {
                      fsError.message().c_str());
         return kExitFailed;
     }
-    if (!options.collect)
-        std::fprintf(stderr, "qorvex-server: svrid and account are not available in this build; "
-                             "serving collect only\n");
+    const bool everyService = !options.collect && !options.svrid;
+    if (everyService)
+        std::fprintf(stderr, "qorvex-server: account is not available in this build; "
+                             "serving collect and svrid\n");
 
     // Every thread inherits the blocked signals, so only the waiter below receives them.
     sigset_t signals;
@@ -143,7 +144,10 @@ int Serve(const Options& options) {
     KServiceSettings settings;
     settings.Load();
     KQorvexServer server;
-    server.AddService(std::make_unique<KCollectService>());
+    if (everyService || options.collect)
+        server.AddService(std::make_unique<KCollectService>());
+    if (everyService || options.svrid)
+        server.AddService(std::make_unique<KSvridService>());
     std::string error;
     if (server.Start(settings, options.data, host, port, error) != 0) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());

@@ -1,23 +1,12 @@
 #include "CompressCallBackInterface.h"
 
-#include <chrono>
 #include <cmath>
-#include <limits>
-#include <thread>
 
 #include "KLog.h"
 
 namespace {
 
 constexpr uint64_t kNotifyIntervalMs = 500;
-constexpr auto kPausePoll = std::chrono::milliseconds(100);
-
-int32_t ClampToInt32(double value) {
-    if (!(value > 0))
-        return 0;
-    return value >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                        : static_cast<int32_t>(value);
-}
 
 } // namespace
 
@@ -106,39 +95,21 @@ int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
 }
 
 int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
-    while (m_bPause) {
-        if (m_bStop)
-            return 1;
-        std::this_thread::sleep_for(kPausePoll);
-    }
-    if (m_bStop) {
+    if (!HoldWhilePaused()) {
         KLog("compress stop");
         return 1;
     }
-    if (!completed)
-        return 0;
-    const uint64_t done = *completed;
-    const uint64_t previous = m_nCompleted;
-    m_nCompleted = done;
-    if (done == previous)
+    if (!TakeCompleted(completed))
         return 0;
     const uint64_t now = m_clock();
     if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
         return 0;
-
-    const uint64_t elapsed = now > m_nStartTime ? now - m_nStartTime : 1;
-    const int32_t speed =
-        ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, now);
     // Without a total there is no fraction to show; 100 belongs to the end of the archive alone.
-    double percent =
-        m_nTotalSize ? static_cast<double>(done) * 100 / static_cast<double>(m_nTotalSize) : 0;
+    double percent = m_nTotalSize ? static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize) : 0;
     if (std::trunc(percent) >= 100)
         percent = 99.0;
-    int32_t remaining = 0;
-    if (m_nTotalSize > done && speed != 0)
-        remaining = ClampToInt32(
-            static_cast<double>((m_nTotalSize - done) / static_cast<uint64_t>(speed) + 1));
-    m_front->NotifyProgressWithPercent(percent, speed, remaining);
+    m_front->NotifyProgressWithPercent(percent, speed, SecondsLeft(speed, 0));
     m_nLastNotifyTime = now;
     return 0;
 }

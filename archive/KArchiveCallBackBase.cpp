@@ -1,5 +1,20 @@
 #include "KArchiveCallBackBase.h"
 
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace {
+
+int32_t ClampToInt32(double value) {
+    if (!(value > 0))
+        return 0;
+    return value >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                        : static_cast<int32_t>(value);
+}
+
+} // namespace
+
 void KArchiveCallBackBase::Pause(bool pause) {
     m_bPause = pause;
     OnPause(pause);
@@ -12,4 +27,31 @@ void KArchiveCallBackBase::Stop() {
 
 void KArchiveCallBackBase::WaitAll() {
     m_threads.join_all();
+}
+
+bool KArchiveCallBackBase::HoldWhilePaused() {
+    while (m_bPause) {
+        if (m_bStop)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return !m_bStop;
+}
+
+bool KArchiveCallBackBase::TakeCompleted(const uint64_t* completed) {
+    if (!completed || *completed == m_nCompleted)
+        return false;
+    m_nCompleted = *completed;
+    return true;
+}
+
+int32_t KArchiveCallBackBase::BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs) {
+    const uint64_t elapsed = nowMs > startMs ? nowMs - startMs : 1;
+    return ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+}
+
+int32_t KArchiveCallBackBase::SecondsLeft(int32_t speed, int32_t whenUnknown) const {
+    if (m_nTotalSize <= m_nCompleted || speed <= 0)
+        return whenUnknown;
+    return ClampToInt32(static_cast<double>((m_nTotalSize - m_nCompleted) / static_cast<uint64_t>(speed) + 1));
 }

@@ -26,6 +26,15 @@ public:
     void WaitAll();
 
 protected:
+    // The first steps of every progress call: holds the worker while paused (polling every
+    // 100 ms) and says false once a stop was requested.
+    bool HoldWhilePaused();
+    // Stores the completed bytes; false when there are none or they have not changed.
+    bool TakeCompleted(const uint64_t* completed);
+    static int32_t BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs);
+    // Seconds until the total at this speed, or whenUnknown without a speed or bytes left.
+    int32_t SecondsLeft(int32_t speed, int32_t whenUnknown) const;
+
     std::atomic<bool> m_bPause{false};
     std::atomic<bool> m_bStop{false};
     uint64_t m_nTotalSize = 0;

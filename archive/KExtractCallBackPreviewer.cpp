@@ -1,9 +1,6 @@
 #include "KExtractCallBackPreviewer.h"
 
-#include <chrono>
 #include <cmath>
-#include <limits>
-#include <thread>
 
 #include "KEntryOutput.h"
 #include "KLog.h"
@@ -14,17 +11,9 @@ namespace {
 constexpr int32_t kAsk = 7;
 constexpr int32_t kExtractMode = 0;
 constexpr uint64_t kNotifyIntervalMs = 100;
-constexpr auto kPausePoll = std::chrono::milliseconds(100);
 
 bool IsRemembered(int32_t answer) {
     return answer == 2 || answer == 3 || answer == 4;
-}
-
-int32_t ClampToInt32(double value) {
-    if (!(value > 0))
-        return 0;
-    return value >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                        : static_cast<int32_t>(value);
 }
 
 struct ArchiveDeleter {
@@ -126,38 +115,19 @@ int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
 // Progress stays below 100 while the archive runs: the last entry's checks come after its bytes,
 // and only the end of the archive may say whether it succeeded.
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
-    while (m_bPause) {
-        if (m_bStop)
-            return 1;
-        std::this_thread::sleep_for(kPausePoll);
-    }
-    if (m_bStop)
+    if (!HoldWhilePaused())
         return 1;
-    if (!completed)
-        return 0;
-    const uint64_t done = *completed;
-    const uint64_t previous = m_nCompleted;
-    m_nCompleted = done;
-    if (done == previous)
+    if (!TakeCompleted(completed))
         return 0;
     const uint64_t now = m_clock();
     if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
         return 0;
-
-    const uint64_t elapsed = now > m_nStartTime ? now - m_nStartTime : 1;
-    const int32_t speed =
-        ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, now);
     double percent =
-        m_nTotalSize
-            ? std::trunc(static_cast<double>(done) * 100 / static_cast<double>(m_nTotalSize))
-            : 0;
+        m_nTotalSize ? std::trunc(static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize)) : 0;
     if (percent > 99)
         percent = 99;
-    int32_t remaining = 1;
-    if (m_nTotalSize > done && speed != 0)
-        remaining = ClampToInt32(
-            static_cast<double>((m_nTotalSize - done) / static_cast<uint64_t>(speed) + 1));
-    m_front->NotifyProgressWithPercent(percent, speed, remaining);
+    m_front->NotifyProgressWithPercent(percent, speed, SecondsLeft(speed, 1));
     m_nLastNotifyTime = now;
     return 0;
 }

@@ -2,53 +2,19 @@
 // random), in the same run: compression as zip and 7z at level 5, and extraction of each.
 // Prints the wall-time ratio ours/7zz; we run the same engine in process, so the bridge must
 // cost nothing visible.
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <string>
 
+#include "BenchData.h"
 #include "KArchive.h"
 #include "KStringConvert.h"
 #include "TestSupport.h"
 
 using namespace qorvex::test;
+using qorvex::bench::BestOf;
+using qorvex::bench::BestTimes;
 
 namespace {
-
-constexpr size_t kFileSize = 1 << 20;
-constexpr int kFilesPerHalf = 50;
-
-std::string TextLike(size_t size, uint32_t seed) {
-    static const char* const kWords[] = {"archive", "文件", "compress", "level", "volume", "password",
-                                         "the", "of", "进度", "extract", "a", "folder", "speed"};
-    std::mt19937 random(seed);
-    std::string text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += kWords[random() % (sizeof kWords / sizeof *kWords)];
-        text += (random() % 12 == 0) ? '\n' : ' ';
-    }
-    text.resize(size);
-    return text;
-}
-
-fs::path MakeData(const TempDir& dir) {
-    const fs::path root = dir / "data";
-    for (int i = 0; i < kFilesPerHalf; ++i) {
-        WriteFile(root / "text" / ("part" + std::to_string(i / 10)) / ("t" + std::to_string(i) + ".txt"),
-                  TextLike(kFileSize, static_cast<uint32_t>(i)));
-        WriteFile(root / "random" / ("r" + std::to_string(i) + ".bin"),
-                  RandomBytes(kFileSize, static_cast<uint32_t>(1000 + i)));
-    }
-    return root;
-}
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool OursCompress(const fs::path& source, const fs::path& archive) {
     const std::wstring src = KFromUtf8(source.string());
@@ -85,23 +51,37 @@ void Report(const char* what, double ours, double reference) {
 
 int main() {
     TempDir dir;
-    std::printf("bench_bridge: generating %d MB of data\n", 2 * kFilesPerHalf);
-    const fs::path data = MakeData(dir);
+    std::puts("bench_bridge: generating 100 MB of data");
+    const fs::path data = qorvex::bench::MakeHalfTextHalfRandom(dir);
     bool ok = true;
     for (const char* ext : {"zip", "7z"}) {
         const fs::path oursArc = dir / (std::string("ours.") + ext);
         const fs::path refArc = dir / (std::string("ref.") + ext);
-        const double ours = Seconds([&] { ok = OursCompress(data, oursArc) && ok; });
-        const double reference =
-            Seconds([&] { ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok; });
-        Report((std::string("compress ") + ext + " -mx5").c_str(), ours, reference);
+        const int rounds = std::string(ext) == "7z" ? 2 : 3;
+        // Each run writes a new archive: "a" on an existing one would only update it.
+        const BestTimes compress = BestOf(
+            rounds,
+            [&] {
+                fs::remove(oursArc);
+                ok = OursCompress(data, oursArc) && ok;
+            },
+            [&] {
+                fs::remove(refArc);
+                ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
+            });
+        Report((std::string("compress ") + ext + " -mx5").c_str(), compress.ours,
+               compress.reference);
 
-        const double oursX = Seconds([&] { ok = OursExtract(refArc, dir / "x-ours") && ok; });
-        const double referenceX = Seconds(
-            [&] { ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok; });
-        Report((std::string("extract ") + ext).c_str(), oursX, referenceX);
-        fs::remove_all(dir / "x-ours");
-        fs::remove_all(dir / "x-ref");
+        const BestTimes extract = BestOf(
+            3, [&] { ok = OursExtract(refArc, dir / "x-ours") && ok; },
+            [&] {
+                ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
+            },
+            [&] {
+                fs::remove_all(dir / "x-ours");
+                fs::remove_all(dir / "x-ref");
+            });
+        Report((std::string("extract ") + ext).c_str(), extract.ours, extract.reference);
     }
     if (!ok)
         std::puts("bench_bridge: an operation failed");

@@ -8,7 +8,6 @@ namespace {
 
 QorContentType fromMimeType(const QMimeType& type) {
     QorContentType result;
-    result.name = type.name();
     if (!type.isDefault())
         result.description = type.comment();
     result.icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));

@@ -12,7 +12,6 @@ public:
     static QorContentType forExtension(const QString& extension);
     static QorContentType folder();
 
-    QString name;
     // Localised as the desktop describes the type; empty when nothing is registered.
     QString description;
     QIcon icon;

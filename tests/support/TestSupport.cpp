@@ -44,6 +44,8 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 }
 
 int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
+    // A child would print what this process has not flushed yet a second time.
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
@@ -178,6 +180,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::function<void(pid_t)>& whileRunning) {
     TempDir io;
     WriteFile(io / "in", input);
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)

@@ -1,0 +1,65 @@
+#include "CliArchiveCheck.h"
+
+#include <cstdio>
+
+#include "IQorArchive.h"
+#include "KStringConvert.h"
+
+namespace {
+
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kNotAFile = 267;
+
+// The test reports the path itself as its message; the code tells what is wrong.
+const char* Verdict(uint32_t code) {
+    switch (code) {
+    case 0:
+        return "OK";
+    case kFileNotFound:
+        return "no such file";
+    case kNotAFile:
+        return "is a folder, not an archive";
+    default:
+        return "cannot open the file as an archive";
+    }
+}
+
+class Reporter final : public IQorArchive::KisListCallBack {
+public:
+    explicit Reporter(bool reportSuccess) : m_reportSuccess(reportSuccess) {}
+
+    int32_t Open_CheckBreak() override { return 0; }
+    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
+    int32_t Open_Finished() override { return 0; }
+    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
+        *password = KAllocEngineString(L"");
+        return 0;
+    }
+    int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
+        if (code == 0 && m_reportSuccess)
+            std::printf("%s: %s\n", KToUtf8(path).c_str(), Verdict(code));
+        if (code != 0)
+            std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(), Verdict(code));
+        m_failed = m_failed || code != 0;
+        return 0;
+    }
+    int32_t ListItem(const KListItem*) override { return 0; }
+
+    bool failed() const { return m_failed; }
+
+private:
+    bool m_reportSuccess;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int CliArchiveCheck::run(const QString& path, bool reportSuccess) {
+    const std::wstring wide = path.toStdWString();
+    IQorArchive* archive = CreateArchive();
+    Reporter reporter(reportSuccess);
+    const uint32_t result = archive->Check(wide.c_str(), &reporter);
+    DestroyArchive(archive);
+    return reporter.failed() || result != 0 ? 1 : 0;
+}

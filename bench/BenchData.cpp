@@ -1,0 +1,65 @@
+#include "BenchData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+
+namespace qorvex::bench {
+
+namespace {
+
+constexpr size_t kFileSize = 1 << 20;
+constexpr int kFilesPerHalf = 50;
+
+std::string TextLike(size_t size, uint32_t seed) {
+    static const char* const kWords[] = {"archive",  "文件",   "compress", "level", "volume",
+                                         "password", "the",    "of",       "进度",  "extract",
+                                         "a",        "folder", "speed"};
+    std::mt19937 random(seed);
+    std::string text;
+    text.reserve(size + 16);
+    while (text.size() < size) {
+        text += kWords[random() % (sizeof kWords / sizeof *kWords)];
+        text += (random() % 12 == 0) ? '\n' : ' ';
+    }
+    text.resize(size);
+    return text;
+}
+
+} // namespace
+
+std::filesystem::path MakeHalfTextHalfRandom(const qorvex::test::TempDir& dir) {
+    using qorvex::test::WriteFile;
+    const std::filesystem::path root = dir / "data";
+    for (int i = 0; i < kFilesPerHalf; ++i) {
+        WriteFile(root / "text" / ("part" + std::to_string(i / 10)) /
+                      ("t" + std::to_string(i) + ".txt"),
+                  TextLike(kFileSize, static_cast<uint32_t>(i)));
+        WriteFile(root / "random" / ("r" + std::to_string(i) + ".bin"),
+                  qorvex::test::RandomBytes(kFileSize, static_cast<uint32_t>(1000 + i)));
+    }
+    return root;
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+BestTimes BestOf(int rounds, const std::function<void()>& ours,
+                 const std::function<void()>& reference, const std::function<void()>& betweenRuns) {
+    BestTimes best{1e300, 1e300};
+    for (int i = 0; i < rounds; ++i) {
+        best.ours = std::min(best.ours, Seconds(ours));
+        if (betweenRuns)
+            betweenRuns();
+        best.reference = std::min(best.reference, Seconds(reference));
+        if (betweenRuns)
+            betweenRuns();
+    }
+    return best;
+}
+
+} // namespace qorvex::bench
