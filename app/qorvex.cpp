@@ -64,8 +64,12 @@ int main(int argc, char** argv) {
     AppDelegate delegate;
     QObject::connect(&intake, &platform::RequestIntake::requestsArrived, &delegate,
                      &AppDelegate::openURLs);
-    QObject::connect(&delegate, &AppDelegate::applicationShouldTerminate, &app,
-                     &QCoreApplication::quit);
+    // Later launches find nobody listening from the moment the end is decided, and run their
+    // requests themselves.
+    QObject::connect(&delegate, &AppDelegate::applicationShouldTerminate, &app, [&intake] {
+        intake.close();
+        QCoreApplication::quit();
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     delegate.applicationWillFinishLaunching();

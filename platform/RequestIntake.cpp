@@ -97,6 +97,10 @@ bool RequestIntake::listen() {
     return false;
 }
 
+void RequestIntake::close() {
+    m_server.close();
+}
+
 void RequestIntake::acceptConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -111,7 +115,7 @@ void RequestIntake::acceptConnection() {
 }
 
 void RequestIntake::readRequest(QLocalSocket* socket) {
-    if (socket->bytesAvailable() > kMaxRequestBytes) {
+    if (!m_server.isListening() || socket->bytesAvailable() > kMaxRequestBytes) {
         socket->abort();
         return;
     }

@@ -29,6 +29,9 @@ public:
     // Becomes the instance later launches hand their requests to; false when that is impossible
     // (another instance answers there, or the socket cannot be made).
     bool listen();
+    // Takes no request any more, not even one already on its way: a request taken now would never
+    // run, while the launch that made it, left without an answer, runs it itself.
+    void close();
 
 signals:
     void requestsArrived(const QStringList& urls);

@@ -3,14 +3,20 @@
 // here with three archives, and a second launch handed to the instance that is running.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -79,9 +85,11 @@ protected:
         ::setenv("QORVEX_FOLDER_OPENER", (dir / "opener").c_str(), 1);
     }
 
-    ProcessResult Qorvex(const std::vector<std::string>& args) {
+    // The watchdog ends with the wait: it must never signal a process id the system has reused.
+    static ProcessResult Qorvex(const std::vector<std::string>& args) {
+        std::unique_ptr<Watchdog> watchdog;
         return RunProgram(QORVEX_APP, args, {}, {},
-                          [this](pid_t pid) { m_watchdog = std::make_unique<Watchdog>(pid); });
+                          [&watchdog](pid_t pid) { watchdog = std::make_unique<Watchdog>(pid); });
     }
 
     void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
@@ -106,7 +114,6 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 TEST_F(QorvexApp, WithoutARequestItSaysWhatItCanDo) {
@@ -156,12 +163,14 @@ TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
     EXPECT_EQ(opened, folders);
 }
 
-// A program started in the background, ended and reaped whatever happens to the test.
+// A program started in the background, ended and reaped when the test ends, and killed by the
+// system when the test process dies without ending it.
 class Background {
 public:
     Background(const std::string& program, const std::string& argument, const fs::path& log)
-        : m_pid(::fork()) {
+        : m_parent(::getpid()), m_pid(::fork()) {
         if (m_pid == 0) {
+            DieWithParent(m_parent);
             const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(err, STDERR_FILENO);
             ::execl(program.c_str(), program.c_str(), argument.c_str(),
@@ -170,12 +179,17 @@ public:
         }
     }
     ~Background() {
-        ::kill(m_pid, SIGTERM);
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
     }
 
+    bool started() const { return m_pid > 0; }
+
 private:
+    pid_t m_parent;
     pid_t m_pid;
 };
 
@@ -188,6 +202,7 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     WriteHandOff(dir / "out", {dir / "locked.7z"});
     const fs::path firstLog = dir / "first.err";
     Background first(QORVEX_APP, "QorDecompress://Here", firstLog);
+    ASSERT_TRUE(first.started());
     auto firstSaid = [&](const std::string& text, size_t times) {
         for (int i = 0; i < 3000; ++i) {
             const std::string log = fs::exists(firstLog) ? ReadFile(firstLog) : std::string();
@@ -217,6 +232,76 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
         Run7zz({"x", "-o" + (dir / "check").string(), (dir / "packed" / "open.zip").string()}), 0);
     EXPECT_EQ(ReadFile(dir / "check" / "open.txt"), "open");
     EXPECT_FALSE(fs::exists(dir / "out" / "locked" / "locked.txt"));
+}
+
+// The hand-over is blocking, so it runs on a thread of its own while this one serves the intake.
+class Intake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "runtime");
+        ::chmod((dir / "runtime").c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    }
+
+    static bool HandOffWhileServing(const QStringList& urls) {
+        std::future<bool> handed = std::async(
+            std::launch::async, [urls] { return platform::RequestIntake::handOff(urls); });
+        while (handed.wait_for(5ms) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        return handed.get();
+    }
+
+    TempDir dir;
+    int argc = 1;
+    char name[8] = "qorvex";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+TEST_F(Intake, ARequestReachesTheListeningInstanceOnce) {
+    platform::RequestIntake intake;
+    ASSERT_TRUE(intake.listen());
+    QList<QStringList> arrived;
+    QObject::connect(&intake, &platform::RequestIntake::requestsArrived,
+                     [&arrived](const QStringList& urls) { arrived << urls; });
+    const QStringList request = {"QorDecompress://Here", "file:///tmp/a%20b.zip"};
+    EXPECT_TRUE(HandOffWhileServing(request));
+    EXPECT_EQ(arrived, QList<QStringList>{request});
+}
+
+// An instance that has decided to end would take a request it never runs; the launch must hear
+// so at once, run it itself, and be able to become the instance that listens.
+TEST_F(Intake, AClosedInstanceTakesNothingAndTheLaunchTakesOver) {
+    platform::RequestIntake ending;
+    ASSERT_TRUE(ending.listen());
+    int arrived = 0;
+    QObject::connect(&ending, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    ending.close();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HandOffWhileServing({"QorCompress://Here"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the launch waited for an answer";
+    EXPECT_EQ(arrived, 0);
+    platform::RequestIntake next;
+    EXPECT_TRUE(next.listen());
+}
+
+// A dead instance leaves its socket file behind; the next launch replaces it without waiting for
+// an answer that never comes.
+TEST_F(Intake, ASocketLeftByADeadInstanceIsReplaced) {
+    const std::string path = platform::RequestIntake::socketPath().toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(dead);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_FALSE(HandOffWhileServing({"QorCompress://Here"}));
+    platform::RequestIntake next;
+    EXPECT_TRUE(next.listen());
+    EXPECT_TRUE(HandOffWhileServing({"QorCompress://Here"}));
 }
 
 TEST(RequestArguments, UrlsStayAsWrittenAndPathsBecomeFileUrls) {
