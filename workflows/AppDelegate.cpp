@@ -194,6 +194,7 @@ void AppDelegate::handleNotification(const platform::Notification& notification)
         if (m_dialogs.contains(dialog))
             return;
         m_dialogs.append(dialog);
+        qCInfo(lcRequests, "open dialogs: %lld", static_cast<long long>(m_dialogs.size()));
         // A dialog can also end with its parent window (a prompt over a progress window).
         connect(dialog, &QObject::destroyed, this, [this, dialog] {
             m_dialogs.removeAll(dialog);

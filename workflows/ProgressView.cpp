@@ -7,6 +7,10 @@
 ProgressView::ProgressView(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::ProgressView>()) {
     m_ui->setupUi(this);
+    // Speed and time arrive after the window is up; their line is there from the start, so the
+    // window does not grow under the user's eyes.
+    for (QLabel* label : {m_ui->speedLabel, m_ui->remainTimeLabel})
+        label->setMinimumHeight(label->fontMetrics().height());
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -150,6 +150,8 @@ TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
     WriteHandOff(dir / "out", {dir / names[0], dir / names[1], dir / names[2]});
     const ProcessResult result = Qorvex({"QorDecompress://Here"});
     ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("open dialogs: 3"), std::string::npos)
+        << "the three windows were open together";
     std::vector<std::string> folders;
     for (const std::string& name : names) {
         const fs::path folder = dir / "out" / fs::path(name).stem();

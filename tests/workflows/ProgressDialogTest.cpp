@@ -105,7 +105,10 @@ TEST_F(ShellTest, ViewShowsTitlesPercentSpeedAndRemainingTime) {
         EXPECT_EQ(dialog->view()->confirmButton()->text(), Tr("ProgressView", "暂停"));
         dialog->NotifyProgress(0.0, QString(), QString());
         ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); })) << "0% shows the window";
+        const QSize before = dialog->size();
         dialog->NotifyProgress(37.4, c.speed, c.remain);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), before) << "the texts arriving do not resize the window";
         EXPECT_EQ(dialog->view()->progressLabel()->text(), "37%");
         EXPECT_EQ(dialog->view()->progressIndicator()->value(), 37);
         EXPECT_EQ(dialog->view()->speedLabel()->text(), c.speed);

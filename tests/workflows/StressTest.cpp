@@ -100,7 +100,15 @@ TEST_F(ShellTest, TwentyWindowsWithQuestionsAllFinish) {
         EXPECT_EQ(ReadFile(out / name / "f.txt"), button == "全部替换" ? "new " + name : "old");
         EXPECT_EQ(TreeOf(out / name).size(), button == "自动重命名" ? 2u : 1u);
     }
-    EXPECT_EQ(OpenedFolders().size(), kWindows);
+    // The opener runs detached and may write a moment after its window has gone.
+    EXPECT_TRUE(WaitFor([] { return OpenedFolders().size() >= kWindows; }, 10000));
+    QStringList opened = OpenedFolders();
+    opened.sort();
+    QStringList folders;
+    for (int i = 0; i < kWindows; ++i)
+        folders << Q(out / ("n" + std::to_string(i)));
+    folders.sort();
+    EXPECT_EQ(opened, folders);
 }
 
 } // namespace
