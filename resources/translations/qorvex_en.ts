@@ -22,6 +22,18 @@
         <source>不分卷</source>
         <translation>No split</translation>
     </message>
+    <message>
+        <source>%1：%2 KB</source>
+        <translation>%1: %2 KB</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB</source>
+        <translation>%1: %2 MB</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>EExtractArchive</name>
@@ -32,6 +44,18 @@
     <message>
         <source>剩余时间</source>
         <translation>Time left</translation>
+    </message>
+    <message>
+        <source>%1：%2 KB</source>
+        <translation>%1: %2 KB</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB</source>
+        <translation>%1: %2 MB</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

@@ -24,12 +24,11 @@ namespace {
 
 TempDir* g_home = nullptr;
 
-// Ideographs and Chinese punctuation. Full-width forms are left out: the fronts join their
-// speed and time texts with "：" in every language.
+// Ideographs, Chinese punctuation and the full-width forms (the "：" of the speed and time texts).
 bool isChinese(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-           (u >= 0x3000 && u <= 0x303F);
+           (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
 }
 
 bool hasChinese(const QString& text) {
