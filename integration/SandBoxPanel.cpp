@@ -7,6 +7,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 480;
+// Room for the name of a home folder in the list of places.
+constexpr int kPlacesWidth = 170;
 
 // Shows the folders of the root without letting any of them be chosen.
 class DisabledEntries : public QIdentityProxyModel {
@@ -35,6 +38,8 @@ SandBoxPanel::SandBoxPanel(const QUrl& start, bool canChooseFiles, bool hint, QW
     setFileMode(canChooseFiles ? QFileDialog::ExistingFiles : QFileDialog::Directory);
     setDirectory(start.isLocalFile() ? start.toLocalFile() : QDir::homePath());
     resize(kWidth, kHeight);
+    if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter")))
+        places->setSizes({kPlacesWidth, kWidth - kPlacesWidth});
     // The dates fill the width the panel has instead of being cut short.
     if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView")))
         details->header()->setStretchLastSection(true);
