@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QEventLoop>
+#include <QLocalSocket>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -286,6 +288,31 @@ TEST_F(Intake, AClosedInstanceTakesNothingAndTheLaunchTakesOver) {
     EXPECT_EQ(arrived, 0);
     platform::RequestIntake next;
     EXPECT_TRUE(next.listen());
+}
+
+// A launch that connected just before the end was decided and sends its request after it gets no
+// answer, so it runs the request itself instead of losing it.
+TEST_F(Intake, ARequestStillOnItsWayWhenTheEndIsDecidedIsRefused) {
+    platform::RequestIntake ending;
+    ASSERT_TRUE(ending.listen());
+    int arrived = 0;
+    QObject::connect(&ending, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    QLocalSocket launch;
+    launch.connectToServer(platform::RequestIntake::socketPath());
+    ASSERT_TRUE(launch.waitForConnected(1000));
+    QCoreApplication::processEvents();
+    ending.close();
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out << QStringList{"QorCompress://Here"};
+    launch.write(request);
+    launch.flush();
+    for (int i = 0; i < 200 && launch.state() == QLocalSocket::ConnectedState; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(launch.state(), QLocalSocket::UnconnectedState) << "the launch is told at once";
+    EXPECT_EQ(launch.bytesAvailable(), 0) << "and is not told the request was taken";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived, 0);
 }
 
 // A dead instance leaves its socket file behind; the next launch replaces it without waiting for
