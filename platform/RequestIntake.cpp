@@ -1,13 +1,15 @@
 #include "RequestIntake.h"
 
 #include <QDataStream>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,6 +41,10 @@ bool isSameUser(const QLocalSocket* socket) {
 RequestIntake::RequestIntake(QObject* parent) : QObject(parent) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &RequestIntake::acceptConnection);
+}
+
+RequestIntake::~RequestIntake() {
+    close();
 }
 
 QString RequestIntake::socketPath() {
@@ -80,25 +86,36 @@ bool RequestIntake::handOff(const QStringList& urls) {
 
 bool RequestIntake::listen() {
     const QString path = socketPath();
-    if (m_server.listen(path))
-        return true;
-    // A socket file left by an instance that died answers nobody and may be replaced; one that
-    // answers belongs to a running instance.
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(kConnectMs)) {
+    // The server puts its socket in place by renaming it over whatever is there, the socket of a
+    // living instance included; the lock decides who may. Close-on-exec: the folder opener started
+    // later must not keep it after this instance has gone.
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
         qCWarning(lcIntake) << "another instance listens on" << path;
+        releaseInstanceLock();
         return false;
     }
+    // Nobody holds the lock, so a socket file there was left by an instance that died.
     QLocalServer::removeServer(path);
     if (m_server.listen(path))
         return true;
     qCWarning(lcIntake) << "cannot listen on" << path << m_server.errorString();
+    releaseInstanceLock();
     return false;
 }
 
 void RequestIntake::close() {
+    // The socket file goes before the lock: the next instance finds the place free.
     m_server.close();
+    releaseInstanceLock();
+}
+
+void RequestIntake::releaseInstanceLock() {
+    if (m_lockFd < 0)
+        return;
+    ::close(m_lockFd);
+    m_lockFd = -1;
 }
 
 void RequestIntake::acceptConnection() {
@@ -125,9 +142,15 @@ void RequestIntake::readRequest(QLocalSocket* socket) {
     in >> urls;
     if (!in.commitTransaction())
         return;
-    // Received is said before the request runs: it may open windows that wait for the user.
+    // Received is said before the request runs: it may open windows that wait for the user. A
+    // launch that has stopped waiting for the answer runs the request itself, so it is not run
+    // here a second time.
     socket->putChar(kReceived);
-    socket->flush();
+    if (!socket->flush() || socket->state() != QLocalSocket::ConnectedState) {
+        qCWarning(lcIntake) << "a launch stopped waiting for its answer; its request is left to it";
+        socket->abort();
+        return;
+    }
     socket->disconnectFromServer();
     // The request runs after this connection's handling, which it might otherwise outlast.
     QMetaObject::invokeMethod(

@@ -17,6 +17,7 @@ class RequestIntake : public QObject {
 
 public:
     explicit RequestIntake(QObject* parent = nullptr);
+    ~RequestIntake() override;
 
     // The socket in the user's runtime folder ($XDG_RUNTIME_DIR, else one Qt makes private).
     static QString socketPath();
@@ -27,7 +28,7 @@ public:
     static bool handOff(const QStringList& urls);
 
     // Becomes the instance later launches hand their requests to; false when that is impossible
-    // (another instance answers there, or the socket cannot be made).
+    // (another instance is the one, or the socket cannot be made).
     bool listen();
     // Takes no request any more, not even one already on its way: a request taken now would never
     // run, while the launch that made it, left without an answer, runs it itself.
@@ -39,8 +40,11 @@ signals:
 private:
     void acceptConnection();
     void readRequest(QLocalSocket* socket);
+    void releaseInstanceLock();
 
     QLocalServer m_server;
+    // Held by the one instance that listens; the system lets it go when that process dies.
+    int m_lockFd = -1;
 };
 
 } // namespace platform

@@ -315,6 +315,45 @@ TEST_F(Intake, ARequestStillOnItsWayWhenTheEndIsDecidedIsRefused) {
     EXPECT_EQ(arrived, 0);
 }
 
+// A launch that gave up waiting (the instance was too busy to answer) runs its request itself;
+// the instance, answering late, must not run it again.
+TEST_F(Intake, ARequestWhoseLaunchStoppedWaitingIsNotRunTwice) {
+    platform::RequestIntake slow;
+    ASSERT_TRUE(slow.listen());
+    int arrived = 0;
+    QObject::connect(&slow, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    {
+        QLocalSocket launch;
+        launch.connectToServer(platform::RequestIntake::socketPath());
+        ASSERT_TRUE(launch.waitForConnected(1000));
+        QByteArray request;
+        QDataStream out(&request, QIODevice::WriteOnly);
+        out << QStringList{"QorCompress://Here"};
+        launch.write(request);
+        ASSERT_TRUE(launch.waitForBytesWritten(1000));
+        launch.abort();
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(arrived, 0);
+}
+
+// Only one instance listens: a launch that could not hand its request over (the running instance
+// did not answer in time) runs it without taking the socket away from the running instance.
+TEST_F(Intake, ASecondInstanceLeavesTheSocketToTheFirst) {
+    platform::RequestIntake first;
+    ASSERT_TRUE(first.listen());
+    {
+        platform::RequestIntake second;
+        EXPECT_FALSE(second.listen());
+    }
+    QList<QStringList> arrived;
+    QObject::connect(&first, &platform::RequestIntake::requestsArrived,
+                     [&arrived](const QStringList& urls) { arrived << urls; });
+    EXPECT_TRUE(HandOffWhileServing({"QorCompress://Here"}));
+    EXPECT_EQ(arrived.size(), 1) << "the request reached the first instance";
+}
+
 // A dead instance leaves its socket file behind; the next launch replaces it without waiting for
 // an answer that never comes.
 TEST_F(Intake, ASocketLeftByADeadInstanceIsReplaced) {
