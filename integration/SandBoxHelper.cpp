@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Defaults.h"
+#include "FolderPath.h"
 #include "SandBoxPanel.h"
 
 namespace {
@@ -20,16 +21,6 @@ const QString kBookmarksKey = QStringLiteral("qor_bookmarks");
 QString resolvedPath(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
-}
-
-QString parentOf(const QString& path) {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
-        trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf(u'/');
-    if (slash < 0)
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
 
 // A grant token stands for a folder that exists; without a sandbox there is nothing to resolve
@@ -136,7 +127,7 @@ QString SandBoxHelper::getValidPath(const QString& path) {
     while (!current.isEmpty()) {
         if (QFileInfo::exists(current))
             return current;
-        const QString parent = parentOf(current);
+        const QString parent = platform::FolderPath::parentOf(current);
         if (parent.isEmpty() || parent == rootPath())
             break;
         current = parent;

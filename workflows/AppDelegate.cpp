@@ -145,6 +145,10 @@ std::optional<AppDelegate::HandOff> AppDelegate::readHandOff() {
         qCWarning(lcRequests) << "SharedData.plist lacks outPath or files; request ignored";
         return std::nullopt;
     }
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(request.outPath)) {
+        QorAlert::alertMessage(tr("无权限访问文件"));
+        return std::nullopt;
+    }
     return request;
 }
 
@@ -152,10 +156,6 @@ void AppDelegate::handleCompressToHere() {
     const std::optional<HandOff> request = readHandOff();
     if (!request)
         return;
-    if (!SandBoxHelper::sharedInstance().isPermissionPath(request->outPath)) {
-        QorAlert::alertMessage(tr("无权限访问文件"));
-        return;
-    }
     // The job adds the extension to a path without one; the unique name must be the one it will
     // write, or an existing archive of that name would be updated instead of left alone.
     const QString archivePath = QString::fromStdWString(
@@ -169,10 +169,6 @@ void AppDelegate::handleDeompressToHere() {
     const std::optional<HandOff> request = readHandOff();
     if (!request)
         return;
-    if (!SandBoxHelper::sharedInstance().isPermissionPath(request->outPath)) {
-        QorAlert::alertMessage(tr("无权限访问文件"));
-        return;
-    }
     // The extractions run at the same time; the engine fails one that finds a folder it was about
     // to make made a moment earlier by another, so their common folder is made first.
     QDir().mkpath(request->outPath);

@@ -49,7 +49,8 @@ private:
         QString outPath;
         QStringList files;
     };
-    // The paths the file-manager extension left for a compress or extract request.
+    // The paths the file-manager extension left for a compress or extract request; none (after
+    // telling the user) when the output folder is out of reach.
     static std::optional<HandOff> readHandOff();
     void postTerminationCheck();
     void checkTermination();

@@ -11,6 +11,7 @@
 
 #include "Defaults.h"
 #include "DocumentTypes.h"
+#include "FolderPath.h"
 #include "GroupContainer.h"
 #include "PropertyList.h"
 
@@ -45,16 +46,6 @@ const QString kOnceADayKey = QStringLiteral("last_open_for_one_day");
 bool isTaken(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-QString parentOf(const QString& path) {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
-        trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf(u'/');
-    if (slash < 0)
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
 
 QString pathOf(const QUrl& url) {
@@ -212,7 +203,7 @@ bool OCUtil::isValidPath(const QString& path) {
     QString current = path;
     while (!QFileInfo::exists(current)) {
         qCInfo(lcUtil).noquote() << "Directory does not exist:" << current;
-        const QString parent = parentOf(current);
+        const QString parent = platform::FolderPath::parentOf(current);
         if (parent.isEmpty() || parent == QStringLiteral("/")) {
             qCInfo(lcUtil) << "Reached root directory. No existing directory found.";
             return false;
