@@ -165,9 +165,12 @@ int KAccountStore::ReadAccount(int64_t id, const std::string& kind, const std::s
 
 int KAccountStore::FindOrCreate(const Account& fresh, int64_t now, Account& account) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Most sign-ins find their account: a read, with no write transaction.
+    const int found = ReadAccount(0, fresh.kind, fresh.externalId, account);
+    if (found != kStoreNotFound)
+        return found;
     Statement insert(m_pDb, "INSERT INTO accounts (open_id, kind, external_id, nickname, "
-                            "avatar_id, created_at) VALUES (?, ?, ?, ?, ?, ?) "
-                            "ON CONFLICT (kind, external_id) DO NOTHING");
+                            "avatar_id, created_at) VALUES (?, ?, ?, ?, ?, ?)");
     insert.Bind(1, fresh.openId)
         .Bind(2, fresh.kind)
         .Bind(3, fresh.externalId)
@@ -187,11 +190,15 @@ int KAccountStore::AccountById(int64_t id, Account& account) {
 int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t now,
                             int64_t expiresAt) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Expired tokens can never be used again; the index keeps this a short range delete.
-    Statement expired(m_pDb, "DELETE FROM tokens WHERE expires_at <= ?");
-    expired.Bind(1, now);
-    if (expired.Step() != SQLITE_DONE)
-        return kStoreFailed;
+    // Expired tokens can never be used again; sweeping them once a minute keeps the table to
+    // the live ones without a delete for every sign-in.
+    if (now - m_nLastSweep >= kSweepInterval) {
+        Statement expired(m_pDb, "DELETE FROM tokens WHERE expires_at <= ?");
+        expired.Bind(1, now);
+        if (expired.Step() != SQLITE_DONE)
+            return kStoreFailed;
+        m_nLastSweep = now;
+    }
     Statement insert(m_pDb, "INSERT INTO tokens (token_hash, account_id, issued_at, expires_at) "
                             "VALUES (?, ?, ?, ?)");
     insert.BindBlob(1, hash).Bind(2, accountId).Bind(3, now).Bind(4, expiresAt);

@@ -84,7 +84,10 @@ private:
                     Account& account);
     int Exec(const char* sql);
 
+    static constexpr int64_t kSweepInterval = 60;
+
     sqlite3* m_pDb = nullptr;
     std::mutex m_mutex;
+    int64_t m_nLastSweep = 0;
     std::string m_strLastError;
 };
