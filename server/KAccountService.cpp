@@ -377,9 +377,9 @@ int KAccountService::QrCode(const KJsonValue&, std::string& payload) {
     if (!m_pProvider)
         return kRetNoProvider;
     const std::string identity = RandomHex(kIdentityBytes);
+    const int64_t now = std::time(nullptr);
     if (identity.empty() ||
-        m_store.AddQrCode(Sha256(identity), std::time(nullptr) + kQrCodeLifetime) !=
-            KAccountStore::kStoreOk)
+        m_store.AddQrCode(Sha256(identity), now, now + kQrCodeLifetime) != KAccountStore::kStoreOk)
         return kRetInternal;
     payload = ",\"data\":{\"identity\":" + KJsonValue::Quote(identity) +
               ",\"qrcode_url\":" + KJsonValue::Quote(m_pProvider->QrCodeContent(identity)) +

@@ -291,11 +291,14 @@ int KAccountStore::AddToOutbox(const std::string& phone, const std::string& code
     return insert.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
 }
 
-int KAccountStore::AddQrCode(const std::string& identityHash, int64_t expiresAt) {
+int KAccountStore::AddQrCode(const std::string& identityHash, int64_t now, int64_t expiresAt) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Codes nobody confirmed in time are of no use any more.
+    Statement expired(m_pDb, "DELETE FROM qr_codes WHERE expires_at <= ?");
+    expired.Bind(1, now);
     Statement insert(m_pDb, "INSERT INTO qr_codes (identity_hash, expires_at) VALUES (?, ?)");
     insert.BindBlob(1, identityHash).Bind(2, expiresAt);
-    return insert.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    return expired.Step() == SQLITE_DONE && insert.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::ConfirmQrCode(const std::string& identityHash, int64_t accountId, int64_t now) {

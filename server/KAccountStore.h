@@ -67,7 +67,8 @@ public:
     // The built-in sender's outbox: what a gateway would send.
     int AddToOutbox(const std::string& phone, const std::string& code, int64_t now);
 
-    int AddQrCode(const std::string& identityHash, int64_t expiresAt);
+    // Also forgets the codes that expired unconfirmed.
+    int AddQrCode(const std::string& identityHash, int64_t now, int64_t expiresAt);
     int ConfirmQrCode(const std::string& identityHash, int64_t accountId, int64_t now);
     // accountId 0 while the code waits; a confirmed code is taken away, so it is reported once.
     int TakeQrCode(const std::string& identityHash, int64_t now, int64_t& accountId);

@@ -194,20 +194,25 @@ void CRequest::RefreshToken(const QString& token, Success success, Failure failu
 void CRequest::FreshUserInfo(const QString& token, UserSuccess success, Failure failure) const {
     const QJsonObject common{{QStringLiteral("token"), token},
                              {QStringLiteral("server_id"), SvridImpl::GetSvrid()}};
-    Send(
-        KProgramContext::RefreshUserInfoUrl(), QJsonObject{{kCommon, common}}, true,
-        [success = std::move(success), failure](const QJsonObject& answer) {
-            const QJsonValue data = answer.value(QStringLiteral("data"));
+    NetworkManager::sendPOSTRequestWithURL(
+        KProgramContext::RefreshUserInfoUrl(), QJsonObject{{kCommon, common}},
+        [success = std::move(success), failure = std::move(failure)](
+            const std::optional<QByteArray>& body, const std::optional<NetworkManager::Response>&,
+            const std::optional<QorError>& error) {
+            if (error) {
+                failure(error);
+                return;
+            }
+            std::optional<QorError> unpackError;
+            const std::optional<QJsonObject> answer =
+                UnpackData::unpackRresponse(body, true, unpackError);
+            const QJsonValue data = answer ? answer->value(QStringLiteral("data")) : QJsonValue();
             if (!data.isObject()) {
                 qCWarning(lcRequest) << "解析失败";
-                failure(UnpackData::badAnswerError());
+                failure(answer ? UnpackData::badAnswerError() : unpackError);
                 return;
             }
             success(data.toObject().toVariantMap());
-        },
-        [failure](const std::optional<QorError>& error) {
-            qCWarning(lcRequest) << "解析失败";
-            failure(error);
         });
 }
 

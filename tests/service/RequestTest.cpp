@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Account.h"
@@ -329,6 +330,38 @@ TEST_F(RequestTest, QrCodeCheckWaitsThenSignsInWithTheToken) {
     EXPECT_EQ(requests[3].path, "/account/login/token");
     EXPECT_EQ(Json(requests[3].body), Json(R"({"common":{"token":"qr-token","app_id":"13"}})"));
     EXPECT_EQ(waiting->calls, 0);
+}
+
+TEST_F(RequestTest, ConcurrentRequestsEachEndOnce) {
+    m_responder.Answer("/account/login/tourist", kLoginAnswer);
+    m_responder.Answer("/sms/send_code", R"({"resp_common":{"ret":0}})");
+    constexpr int kCallers = 4;
+    constexpr int kEach = 6;
+    std::vector<std::shared_ptr<RequestOutcome>> outcomes;
+    for (int i = 0; i < kCallers * kEach; ++i)
+        outcomes.push_back(RequestOutcome::make());
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        callers.emplace_back([&outcomes, caller] {
+            for (int i = caller * kEach; i < (caller + 1) * kEach; ++i) {
+                if (i % 2 == 0)
+                    CRequest().UserLoginByDeviceid(outcomes[i]->token(), outcomes[i]->failure());
+                else
+                    CRequest().SendIdentifyingCode("1380013800" + QString::number(i % 10),
+                                                   outcomes[i]->done(), outcomes[i]->failure());
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    for (const auto& outcome : outcomes) {
+        ASSERT_TRUE(outcome->wait());
+        EXPECT_TRUE(outcome->succeeded);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(m_responder.Requests().size(), outcomes.size());
 }
 
 TEST_F(RequestTest, TransportErrorsAreTheClientsOwn) {
