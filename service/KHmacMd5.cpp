@@ -25,11 +25,8 @@ bool KHmacMd5::Digest(const std::string& key, const void* data, size_t size,
     if (key.size() > static_cast<size_t>(INT_MAX))
         return false;
     unsigned int length = 0;
-    // HMAC() with a null data pointer would fail for an empty body; any valid pointer will do.
-    static const unsigned char kEmpty = 0;
-    const auto* bytes = size == 0 ? &kEmpty : static_cast<const unsigned char*>(data);
-    return HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()), bytes, size, digest,
-                &length) != nullptr &&
+    return HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+                static_cast<const unsigned char*>(data), size, digest, &length) != nullptr &&
            length == kDigestSize;
 }
 
