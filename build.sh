@@ -17,6 +17,7 @@ PACKAGES=(
     zlib1g-dev libssl-dev
     qt6-base-dev libplist-dev shared-mime-info
     libcpp-httplib-dev libsqlite3-dev wrk
+    qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
 )
 
@@ -130,7 +131,7 @@ test)
 run)
     prepare_machine
     build_normal
-    exec "$ROOT/build/qorvex-cli" "$@"
+    exec "$ROOT/build/qorvex" "$@"
     ;;
 bench)
     prepare_machine

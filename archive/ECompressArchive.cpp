@@ -63,15 +63,12 @@ QString ECompressArchive::GetSubSection(const QString& label, int unit) {
 
 QString ECompressArchive::SpeedText(int32_t bytesPerSecond) {
     if (bytesPerSecond <= 1048576)
-        return QStringLiteral("%1：%2 KB")
-            .arg(tr("压缩速度"))
-            .arg(std::max(bytesPerSecond, 0) / 1024);
-    return QStringLiteral("%1：%2 MB").arg(tr("压缩速度")).arg(bytesPerSecond / 1048576);
+        return tr("%1：%2 KB").arg(tr("压缩速度")).arg(std::max(bytesPerSecond, 0) / 1024);
+    return tr("%1：%2 MB").arg(tr("压缩速度")).arg(bytesPerSecond / 1048576);
 }
 
 QString ECompressArchive::RemainText(int32_t seconds) {
-    return QStringLiteral("%1：%2").arg(tr("剩余时间"),
-                                        OCUtil::getLastTime(std::max(seconds, 0), true));
+    return tr("%1：%2").arg(tr("剩余时间"), OCUtil::getLastTime(std::max(seconds, 0), true));
 }
 
 CompressCallBackInterface* ECompressArchive::caller() const {

@@ -36,12 +36,12 @@ KExtractCallBackPreviewer* EExtractArchive::caller() const {
 
 QString EExtractArchive::SpeedText(int32_t bytesPerSecond) {
     if (bytesPerSecond <= 1048576)
-        return QStringLiteral("%1：%2 KB").arg(tr("速度")).arg(bytesPerSecond / 1024);
-    return QStringLiteral("%1：%2 MB").arg(tr("速度")).arg(bytesPerSecond / 1048576);
+        return tr("%1：%2 KB").arg(tr("速度")).arg(bytesPerSecond / 1024);
+    return tr("%1：%2 MB").arg(tr("速度")).arg(bytesPerSecond / 1048576);
 }
 
 QString EExtractArchive::RemainText(int32_t seconds) {
-    return QStringLiteral("%1：%2").arg(tr("剩余时间"), OCUtil::getLastTime(seconds, true));
+    return tr("%1：%2").arg(tr("剩余时间"), OCUtil::getLastTime(seconds, true));
 }
 
 int EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& archives) {

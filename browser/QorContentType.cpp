@@ -10,7 +10,7 @@ QorContentType fromMimeType(const QMimeType& type) {
     QorContentType result;
     if (!type.isDefault())
         result.description = type.comment();
-    result.icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    result.iconNames = {type.iconName(), type.genericIconName()};
     return result;
 }
 
@@ -36,8 +36,7 @@ QorContentType QorContentType::folder() {
     static const QorContentType type = [] {
         QorContentType result =
             fromMimeType(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")));
-        if (result.icon.isNull())
-            result.icon = QIcon::fromTheme(QStringLiteral("folder"));
+        result.iconNames.append(QStringLiteral("folder"));
         return result;
     }();
     return type;

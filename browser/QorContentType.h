@@ -1,9 +1,9 @@
-// The content type of a file-name extension with its description and icon, looked up once per
+// The content type of a file-name extension with its description and icon names, looked up once per
 // extension: the browser asks for them for every entry of archives with many thousands of files.
 #pragma once
 
-#include <QIcon>
 #include <QString>
+#include <QStringList>
 
 class QorContentType {
 public:
@@ -14,5 +14,7 @@ public:
 
     // Localised as the desktop describes the type; empty when nothing is registered.
     QString description;
-    QIcon icon;
+    // Names in the desktop's icon theme, the preferred one first. Views turn them into images, so
+    // the records themselves need no GUI library (qorvex-cli starts without one).
+    QStringList iconNames;
 };

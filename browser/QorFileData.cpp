@@ -108,7 +108,7 @@ QorFileData::QorFileData(const QorFileData& other)
       m_hasSize(other.m_hasSize), m_nameStart(other.m_nameStart), m_parentEnd(other.m_parentEnd),
       m_byteSize(other.m_byteSize), m_fileURL(other.m_fileURL), m_fullPath(other.m_fullPath),
       m_creationDate(other.m_creationDate), m_modificationDate(other.m_modificationDate),
-      m_fileType(other.m_fileType), m_icon(other.m_icon) {
+      m_fileType(other.m_fileType), m_iconNames(other.m_iconNames) {
     other.store();
     m_children = other.m_children;
 }
@@ -128,7 +128,7 @@ QorFileDataPtr QorFileData::initVirtualFileWithPath(const QString& path, bool is
     if (isDir) {
         node->m_kind = Kind::Directory;
         node->m_fileType = folderTypeText();
-        node->m_icon = QorContentType::folder().icon;
+        node->m_iconNames = QorContentType::folder().iconNames;
     } else {
         node->m_kind = Kind::Regular;
         node->m_hasSize = true;
@@ -136,7 +136,7 @@ QorFileDataPtr QorFileData::initVirtualFileWithPath(const QString& path, bool is
         const QorContentType type =
             QorContentType::forExtension(platform::DocumentTypes::extensionOf(path));
         node->m_fileType = type.description;
-        node->m_icon = type.icon;
+        node->m_iconNames = type.iconNames;
     }
     node->m_modificationDate = converFileDate(time);
     node->m_creationDate = node->m_modificationDate;
@@ -167,14 +167,14 @@ void QorFileData::getFileInfo(const QUrl& url) {
     m_kind = kindOfMode(info.stx_mode);
     if (m_kind == Kind::Directory) {
         m_fileType = folderTypeText();
-        m_icon = QorContentType::folder().icon;
+        m_iconNames = QorContentType::folder().iconNames;
     } else {
         m_hasSize = true;
         m_byteSize = info.stx_size;
         const QorContentType type =
             QorContentType::forExtension(platform::DocumentTypes::extensionOf(path));
         m_fileType = type.description;
-        m_icon = type.icon;
+        m_iconNames = type.iconNames;
     }
     m_modificationDate = localDateText(static_cast<std::time_t>(info.stx_mtime.tv_sec));
     if (info.stx_mask & STATX_BTIME)

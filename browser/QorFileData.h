@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -63,7 +63,8 @@ public:
     QString fileSize() const;
     quint64 byteSize() const { return m_byteSize; }
     const QString& fileType() const { return m_fileType; }
-    const QIcon& icon() const { return m_icon; }
+    // The icon as names in the desktop's icon theme, the preferred one first.
+    const QStringList& iconNames() const { return m_iconNames; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
@@ -105,7 +106,7 @@ private:
     QString m_creationDate;
     QString m_modificationDate;
     QString m_fileType;
-    QIcon m_icon;
+    QStringList m_iconNames;
     // Created on first use; shared with copies.
     mutable std::shared_ptr<QorFileChildren> m_children;
 };

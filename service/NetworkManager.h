@@ -1,9 +1,9 @@
 // The transport of the account service: a JSON POST signed with HMAC-MD5, sent asynchronously.
 //
-// Requests run on one network thread of the process, where a QNetworkAccessManager lives; the
-// completion is called there, never on the caller's thread. An HTTP answer of any status is an
-// answer (its body is handed on, the envelope inside says what failed); only a request that got
-// no answer at all ends with an error.
+// Requests run on the process's network thread (AsyncRequest); the completion is called there,
+// never on the caller's thread, except for a request that cannot be made at all. An HTTP answer of
+// any status is an answer (its body is handed on, the envelope inside says what failed); only a
+// request that got no answer at all ends with an error.
 #pragma once
 
 #include <QByteArray>
@@ -38,7 +38,7 @@ public:
     // With parameters the body is their compact JSON, signed with the signing key
     // (QORVEX_SIGNING_KEY) in "X-MM-Authorization"; without them the request has no body, no
     // "Content-Type" and no signature. Without a signing key nothing is sent and the completion
-    // gets an error. Returns at once.
+    // gets an error at once, on the caller's thread. Returns at once.
     static void sendPOSTRequestWithURL(const QString& url,
                                        const std::optional<QJsonObject>& parameters,
                                        Completion completion);

@@ -234,7 +234,7 @@ TEST_F(RequestTest, SignInKindsAndTheirAddresses) {
     CRequest().UserLoginByDeviceid(noKey->token(), noKey->failure());
     ASSERT_TRUE(noKey->wait());
     ASSERT_TRUE(noKey->failed);
-    EXPECT_TRUE(noKey->onNetworkThread);
+    EXPECT_EQ(noKey->error->code(), 1001);
     EXPECT_TRUE(m_responder.Requests().empty()) << "nothing goes out unsigned";
 }
 

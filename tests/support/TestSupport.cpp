@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -46,8 +48,10 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
     // A child would print what this process has not flushed yet a second time.
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithParent(parent);
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
             ::_exit(127);
         std::vector<char*> argv;
@@ -175,14 +179,22 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& memb
     return zip;
 }
 
+void DieWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
+}
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const fs::path& workingDir,
                          const std::function<void(pid_t)>& whileRunning) {
     TempDir io;
     WriteFile(io / "in", input);
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithParent(parent);
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
             ::_exit(127);
         std::vector<char*> argv;

@@ -55,7 +55,12 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
-// whileRunning, when given, gets the child's pid before the wait (to signal it).
+// In a child just forked: it is killed when the test that forked it ends, however that happens,
+// so that a program waiting for something never outlives its test.
+void DieWithParent(pid_t parent);
+
+// The child dies with the test. whileRunning, when given, gets the child's pid before the wait (to
+// signal it).
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = {}, const fs::path& workingDir = {},
                          const std::function<void(pid_t)>& whileRunning = {});

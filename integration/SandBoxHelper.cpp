@@ -1,0 +1,252 @@
+#include "SandBoxHelper.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <unistd.h>
+
+#include "Defaults.h"
+#include "SandBoxPanel.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSandBox, "qorvex.integration.sandbox")
+
+const QString kBookmarksKey = QStringLiteral("qor_bookmarks");
+
+QString resolvedPath(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+QString parentOf(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+}
+
+// A grant token stands for a folder that exists; without a sandbox there is nothing to resolve
+// but the folder itself, and a folder that is gone makes the grant stale.
+std::optional<QString> resolveGrant(const QString& path) {
+    if (!QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
+QStringList visibleSubfolders(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+} // namespace
+
+SandBoxHelper::SandBoxHelper() {
+    loadBookmard();
+}
+
+SandBoxHelper& SandBoxHelper::sharedInstance() {
+    static SandBoxHelper instance;
+    return instance;
+}
+
+void SandBoxHelper::loadBookmard() {
+    m_bookmarks = platform::Defaults::standard().value(kBookmarksKey).toMap();
+}
+
+void SandBoxHelper::saveBookmard() {
+    platform::Defaults::standard().setValue(kBookmarksKey, m_bookmarks);
+}
+
+void SandBoxHelper::startAccessingAll() {
+    const QStringList paths = m_bookmarks.keys();
+    for (const QString& path : paths)
+        startAccessingWithKey(path);
+}
+
+void SandBoxHelper::stopAccessingAll() {
+    const QStringList paths = m_bookmarks.keys();
+    for (const QString& path : paths)
+        stopAccessingWithKey(path, false);
+}
+
+void SandBoxHelper::startAccessingWithKey(const QString& path) {
+    if (!m_bookmarks.contains(path))
+        return;
+    if (!resolveGrant(path)) {
+        qCWarning(lcSandBox) << "error";
+        m_bookmarks.remove(path);
+        saveBookmard();
+    }
+    // A resolved grant needs no activation here: there is no sandbox to open.
+}
+
+void SandBoxHelper::stopAccessingWithKey(const QString& path, bool isNeedDelete) {
+    if (!m_bookmarks.contains(path))
+        return;
+    if (!resolveGrant(path)) {
+        qCWarning(lcSandBox) << "error";
+        m_bookmarks.remove(path);
+        saveBookmard();
+        return;
+    }
+    if (isNeedDelete) {
+        m_bookmarks.remove(path);
+        saveBookmard();
+    }
+}
+
+bool SandBoxHelper::saveFilePermission(const QUrl& folder) {
+    const QString path = folder.toLocalFile();
+    if (m_bookmarks.contains(path))
+        return true;
+    if (!folder.isLocalFile() || !QFileInfo::exists(path)) {
+        qCWarning(lcSandBox).noquote() << "error:" << folder.toString() << "does not exist";
+        return false;
+    }
+    m_bookmarks.insert(path, QByteArray());
+    saveBookmard();
+    startAccessingWithKey(path);
+    return true;
+}
+
+bool SandBoxHelper::isPermissionPath(const QString& path) {
+    const QString valid = getValidPath(path);
+    const QByteArray native = QFile::encodeName(valid);
+    const bool readable = !valid.isEmpty() && ::access(native.constData(), R_OK) == 0;
+    const bool writable = !valid.isEmpty() && ::access(native.constData(), W_OK) == 0;
+    qCInfo(lcSandBox, "isReadtable:%d --- isWritable:%d", readable, writable);
+    if (readable && writable)
+        return true;
+    return openPanelModal(QUrl::fromLocalFile(getAuthorizationPath(valid)), false, true)
+        .has_value();
+}
+
+QString SandBoxHelper::getValidPath(const QString& path) {
+    QString current = path;
+    while (!current.isEmpty()) {
+        if (QFileInfo::exists(current))
+            return current;
+        const QString parent = parentOf(current);
+        if (parent.isEmpty() || parent == rootPath())
+            break;
+        current = parent;
+    }
+    qCInfo(lcSandBox) << "Reached root directory. No existing directory found.";
+    return QString();
+}
+
+QString SandBoxHelper::getAuthorizationPath(const QString& path) {
+    for (const QString& known : {desktopPath(), documentsPath(), downloadsPath(), userPath()}) {
+        if (path.startsWith(known))
+            return known;
+    }
+    return path;
+}
+
+bool SandBoxHelper::isChildPath(const QString& path, const QString& parent) const {
+    if (parent == rootPath() || parent == userPath())
+        return false;
+    return path.startsWith(parent);
+}
+
+bool SandBoxHelper::isReacquirePermission(const QString& path) {
+    if (!QFileInfo(path).isDir())
+        return false;
+    const QStringList stored = m_bookmarks.keys();
+    for (const QString& key : stored) {
+        if (isChildPath(path, key))
+            return false;
+        if (isChildPath(key, path))
+            stopAccessingWithKey(key, true);
+    }
+    return true;
+}
+
+void SandBoxHelper::traverseDirectory(const QString& path) {
+    if (!path.startsWith(userPath())) {
+        for (const QString& folder : visibleSubfolders(path))
+            saveFilePermission(QUrl::fromLocalFile(folder));
+    }
+    for (const QString& folder : visibleSubfolders(userPath()))
+        saveFilePermission(QUrl::fromLocalFile(folder));
+}
+
+void SandBoxHelper::storeChosen(const QUrl& chosen) {
+    const QString path = chosen.toLocalFile();
+    if (path.startsWith(userPath()) && path != userPath()) {
+        if (isReacquirePermission(path))
+            saveFilePermission(chosen);
+    } else {
+        traverseDirectory(path);
+    }
+}
+
+std::optional<QUrl> SandBoxHelper::openPanelModal(const QUrl& start, bool canChooseFiles,
+                                                  bool hint) {
+    SandBoxPanel panel(start, canChooseFiles, hint);
+    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+        return std::nullopt;
+    const QUrl chosen = panel.selectedUrls().constFirst();
+    storeChosen(chosen);
+    return chosen;
+}
+
+std::optional<QList<QUrl>> SandBoxHelper::openPanelModalForMultiple(const QUrl& start, bool hint) {
+    SandBoxPanel panel(start, true, hint);
+    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+        return std::nullopt;
+    const QList<QUrl> chosen = panel.selectedUrls();
+    for (const QUrl& url : chosen) {
+        if (isReacquirePermission(url.toLocalFile()))
+            saveFilePermission(url);
+    }
+    return chosen;
+}
+
+void SandBoxHelper::authorizationDeshtopPath() {
+    openPanelModal(QUrl::fromLocalFile(rootPath()), false, true);
+}
+
+bool SandBoxHelper::openDirectory(const QString& path) {
+    const QString folder = QFileInfo::exists(path) ? path : desktopPath();
+    if (!isPermissionPath(folder))
+        return false;
+    const QString opener = qEnvironmentVariable("QORVEX_FOLDER_OPENER");
+    if (!opener.isEmpty())
+        return QProcess::startDetached(opener, {folder});
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+QString SandBoxHelper::desktopPath() {
+    return resolvedPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+// The desktop folder of a Linux user may be the home folder itself, so home is asked for
+// directly rather than derived from the desktop.
+QString SandBoxHelper::userPath() {
+    return resolvedPath(QDir::homePath());
+}
+
+// Documents and downloads have localised names on many Linux desktops ("文档"); the user's
+// configured folders are the ones meant.
+QString SandBoxHelper::documentsPath() {
+    return resolvedPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString SandBoxHelper::downloadsPath() {
+    return resolvedPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+}
+
+QString SandBoxHelper::rootPath() {
+    return QStringLiteral("/");
+}

@@ -1,0 +1,64 @@
+// The folder grants the application keeps, and the access test every operation on user files
+// goes through first. Linux has no application sandbox: a grant token is empty and activating or
+// releasing one does nothing, but the store, the access tests, the panels and every decision
+// about which grants to keep are those of a sandboxed build, so stored grants stay meaningful.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <optional>
+
+class SandBoxHelper {
+public:
+    // The single instance; creating it loads the store.
+    static SandBoxHelper& sharedInstance();
+    SandBoxHelper(const SandBoxHelper&) = delete;
+    SandBoxHelper& operator=(const SandBoxHelper&) = delete;
+
+    // Folder path → grant token, as stored under "qor_bookmarks".
+    QVariantMap bookmarksDictionary() const { return m_bookmarks; }
+
+    void loadBookmard();
+    void saveBookmard();
+    void startAccessingAll();
+    void stopAccessingAll();
+    void startAccessingWithKey(const QString& path);
+    void stopAccessingWithKey(const QString& path, bool isNeedDelete);
+    bool saveFilePermission(const QUrl& folder);
+
+    // True when the path (or, for a path not made yet, its nearest existing folder) can be read
+    // and written, possibly after the user granted a folder in the panel.
+    bool isPermissionPath(const QString& path);
+    // The path itself when it exists, else its nearest existing parent below "/", else "".
+    QString getValidPath(const QString& path);
+    // The well-known folder the path lies in (desktop, documents, downloads, home), else itself.
+    QString getAuthorizationPath(const QString& path);
+    // Plain text prefix; "/" and the home folder never count as covering anything.
+    bool isChildPath(const QString& path, const QString& parent) const;
+    // True when a grant for this folder is worth storing; drops stored grants it makes redundant.
+    bool isReacquirePermission(const QString& path);
+    // Stores a broad choice ("/", the home folder, a folder outside home) as one grant per
+    // visible subfolder.
+    void traverseDirectory(const QString& path);
+
+    std::optional<QUrl> openPanelModal(const QUrl& start, bool canChooseFiles, bool hint);
+    std::optional<QList<QUrl>> openPanelModalForMultiple(const QUrl& start, bool hint);
+    void authorizationDeshtopPath();
+    // Shows the folder (or the desktop, when the folder is gone) in the desktop's file browser;
+    // $QORVEX_FOLDER_OPENER, when set, names the program that does it instead.
+    bool openDirectory(const QString& path);
+
+    static QString desktopPath();
+    static QString userPath();
+    static QString documentsPath();
+    static QString downloadsPath();
+    static QString rootPath();
+
+private:
+    SandBoxHelper();
+    void storeChosen(const QUrl& chosen);
+
+    QVariantMap m_bookmarks;
+};

@@ -1,0 +1,39 @@
+#include "RavikClient.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include "KeychainManager.h"
+#include "RavikRecords.h"
+#include "RavikReporter.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting")
+
+} // namespace
+
+void RavikClient::ReportFirstLaunch() {
+    const RavikReporter reporter;
+    reporter.Send(Reporter::RavikRecords::Install(reporter.StringMask(), Country().toStdString()));
+    qCDebug(lcReport) << "ReportFirstLaunch";
+}
+
+void RavikClient::ReportActive() {
+    const RavikReporter reporter;
+    reporter.Send(Reporter::RavikRecords::Startup(
+        reporter.StringMask(), KeychainManager::sharedInstance().getInstallDays(), kIsVip,
+        Country().toStdString()));
+    qCDebug(lcReport) << "ReportActive";
+}
+
+void RavikClient::ReportFeedBack(const QString& feedback, const QString& contact) {
+    const RavikReporter reporter;
+    reporter.Send(Reporter::RavikRecords::Feedback(reporter.StringMask(), feedback.toStdString(),
+                                                   contact.toStdString(), Country().toStdString()));
+    qCDebug(lcReport) << "ReportFeedBack";
+}
+
+QString RavikClient::Country() {
+    return QLocale::territoryToCode(QLocale().territory());
+}

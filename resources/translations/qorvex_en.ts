@@ -1,0 +1,251 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AppDelegate</name>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+</context>
+<context>
+    <name>ECompressArchive</name>
+    <message>
+        <source>压缩速度</source>
+        <translation>Compression speed</translation>
+    </message>
+    <message>
+        <source>剩余时间</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>不分卷</source>
+        <translation>No split</translation>
+    </message>
+    <message>
+        <source>%1：%2 KB</source>
+        <translation>%1: %2 KB</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB</source>
+        <translation>%1: %2 MB</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EExtractArchive</name>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>剩余时间</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>%1：%2 KB</source>
+        <translation>%1: %2 KB</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB</source>
+        <translation>%1: %2 MB</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>OCUtil</name>
+    <message>
+        <source>仅存储</source>
+        <translation>Store only</translation>
+    </message>
+    <message>
+        <source>极速</source>
+        <translation>Fastest</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>较好</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>极限</source>
+        <translation>Ultra</translation>
+    </message>
+    <message>
+        <source>不分卷</source>
+        <translation>No split</translation>
+    </message>
+    <message>
+        <source>512KB-附件 小</source>
+        <translation>512KB - small attachment</translation>
+    </message>
+    <message>
+        <source>1MB-附件 中</source>
+        <translation>1MB - medium attachment</translation>
+    </message>
+    <message>
+        <source>2MB-附件 大</source>
+        <translation>2MB - large attachment</translation>
+    </message>
+    <message>
+        <source>25MB-附件 邮件</source>
+        <translation>25MB - email attachment</translation>
+    </message>
+    <message>
+        <source>100MB-网盘</source>
+        <translation>100MB - cloud drive</translation>
+    </message>
+    <message>
+        <source>700MB-CD刻录</source>
+        <translation>700MB - CD</translation>
+    </message>
+    <message>
+        <source>4.38GB-DVD刻录</source>
+        <translation>4.38GB - DVD</translation>
+    </message>
+    <message>
+        <source>7.96GB-双层DVD</source>
+        <translation>7.96GB - dual-layer DVD</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordExtractDialog</name>
+    <message>
+        <source>压缩包“%1”设置了密码
+请输入密码继续</source>
+        <translation>The archive “%1” is protected by a password.
+Enter the password to continue.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordExtractView</name>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordView</name>
+    <message>
+        <source>设置密码</source>
+        <translation>Set a password</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>Enter the password again</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>密码不一致</source>
+        <translation>The two passwords are not the same</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>自动重命名</source>
+        <translation>Rename automatically</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace all</translation>
+    </message>
+    <message>
+        <source>全部跳过</source>
+        <translation>Skip all</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在生成压缩文件</source>
+        <translation>Creating the archive</translation>
+    </message>
+    <message>
+        <source>正在压缩文件…</source>
+        <translation>Compressing files…</translation>
+    </message>
+    <message>
+        <source>正在解压压缩包</source>
+        <translation>Extracting the archive</translation>
+    </message>
+    <message>
+        <source>正在解压文件…</source>
+        <translation>Extracting files…</translation>
+    </message>
+    <message>
+        <source>压缩失败</source>
+        <translation>Compression failed</translation>
+    </message>
+    <message>
+        <source>解压缩失败</source>
+        <translation>Extraction failed</translation>
+    </message>
+    <message>
+        <source>以下文件已经存在，请选择操作</source>
+        <translation>This file already exists. What should be done?</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressView</name>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>QorAlert</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SandBoxPanel</name>
+    <message>
+        <source>允许</source>
+        <translation>Allow</translation>
+    </message>
+    <message>
+        <source>Qor解压缩需要访问该目录，点击“允许”继续</source>
+        <translation>Qorvex needs access to this folder. Click “Allow” to continue.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,398 @@
+// qorvex as the file-manager extension starts it: the real program on the offscreen platform,
+// in a private home, with a stand-in for the desktop's folder opener. Compress here, extract
+// here with three archives, and a second launch handed to the instance that is running.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "PropertyList.h"
+#include "QtPrinters.h"
+#include "RequestIntake.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Kills a child that runs far longer than it should, so that a hang fails instead of blocking.
+class Watchdog {
+public:
+    explicit Watchdog(pid_t pid, std::chrono::seconds limit = 120s)
+        : m_thread([this, pid, limit] {
+              std::unique_lock<std::mutex> guard(m_lock);
+              if (!m_done.wait_for(guard, limit, [this] { return m_stopped; }))
+                  ::kill(pid, SIGKILL);
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stopped = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+class QorvexApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "runtime");
+        ::chmod((dir / "runtime").c_str(), 0700);
+        ::setenv("HOME", dir.Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / ".local/share").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+        ::setenv("QORVEX_GROUP_DIR", (dir / "group").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        WriteFile(dir / "opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
+                                      (dir / "opened.txt").string() + "\"\n");
+        ::chmod((dir / "opener").c_str(), 0755);
+        ::setenv("QORVEX_FOLDER_OPENER", (dir / "opener").c_str(), 1);
+    }
+
+    // The watchdog ends with the wait: it must never signal a process id the system has reused.
+    static ProcessResult Qorvex(const std::vector<std::string>& args) {
+        std::unique_ptr<Watchdog> watchdog;
+        return RunProgram(QORVEX_APP, args, {}, {},
+                          [&watchdog](pid_t pid) { watchdog = std::make_unique<Watchdog>(pid); });
+    }
+
+    void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
+        QStringList paths;
+        for (const fs::path& file : files)
+            paths << Q(file);
+        ASSERT_TRUE(
+            platform::PropertyList::write(Q(dir / "group" / "SharedData.plist"),
+                                          QVariantMap{{"outPath", Q(outPath)}, {"files", paths}}));
+    }
+
+    std::vector<std::string> Opened() {
+        return fs::exists(dir / "opened.txt") ? Lines(ReadFile(dir / "opened.txt"))
+                                              : std::vector<std::string>{};
+    }
+
+    // The opener runs detached from qorvex and may write a moment after it has exited.
+    bool WaitForOpened(size_t count) {
+        for (int i = 0; i < 500 && Opened().size() < count; ++i)
+            std::this_thread::sleep_for(10ms);
+        return Opened().size() == count;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(QorvexApp, WithoutARequestItSaysWhatItCanDo) {
+    ::unsetenv("QT_QPA_PLATFORM");
+    const ProcessResult result = RunProgram(QORVEX_APP, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("QorCompress://Here"), std::string::npos);
+    EXPECT_NE(result.out.find("QorDecompress://Here"), std::string::npos);
+}
+
+TEST_F(QorvexApp, CompressHereWritesAFreshArchiveOpensItsFolderAndExits) {
+    WriteFile(dir / "files" / "a.txt", "alpha");
+    WriteFile(dir / "files" / "sub" / "b.bin", RandomBytes(500000, 4));
+    WriteFile(dir / "out" / "files.zip", "taken");
+    WriteHandOff(dir / "out" / "files.zip", {dir / "files"});
+    const ProcessResult result = Qorvex({"QorCompress://Here"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(dir / "out" / "files.zip"), "taken");
+    ASSERT_EQ(
+        Run7zz({"x", "-o" + (dir / "check").string(), (dir / "out" / "files 1.zip").string()}), 0);
+    EXPECT_EQ(ReadFile(dir / "check" / "files" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadFile(dir / "check" / "files" / "sub" / "b.bin"), RandomBytes(500000, 4));
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(Opened(), std::vector<std::string>{(dir / "out").string()});
+}
+
+TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
+    const std::vector<std::string> names = {"first.zip", "second.7z", "third.tar"};
+    for (const std::string& name : names) {
+        WriteFile(dir / "src" / name / "inside.txt", "from " + name);
+        ASSERT_EQ(
+            Run7zz({"a", (dir / name).string(), (dir / "src" / name / "inside.txt").string()}), 0);
+    }
+    WriteHandOff(dir / "out", {dir / names[0], dir / names[1], dir / names[2]});
+    const ProcessResult result = Qorvex({"QorDecompress://Here"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("open dialogs: 3"), std::string::npos)
+        << "the three windows were open together";
+    std::vector<std::string> folders;
+    for (const std::string& name : names) {
+        const fs::path folder = dir / "out" / fs::path(name).stem();
+        EXPECT_EQ(ReadFile(folder / "inside.txt"), "from " + name);
+        folders.push_back(folder.string());
+    }
+    ASSERT_TRUE(WaitForOpened(3));
+    std::vector<std::string> opened = Opened();
+    std::sort(opened.begin(), opened.end());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(opened, folders);
+}
+
+// A program started in the background, ended and reaped when the test ends, and killed by the
+// system when the test process dies without ending it.
+class Background {
+public:
+    Background(const std::string& program, const std::string& argument, const fs::path& log)
+        : m_parent(::getpid()), m_pid(::fork()) {
+        if (m_pid == 0) {
+            DieWithParent(m_parent);
+            const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+            ::execl(program.c_str(), program.c_str(), argument.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+
+    bool started() const { return m_pid > 0; }
+
+private:
+    pid_t m_parent;
+    pid_t m_pid;
+};
+
+TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
+    // The first request waits for a password that never comes, so its instance keeps running.
+    WriteFile(dir / "src" / "locked.txt", "locked");
+    ASSERT_EQ(Run7zz({"a", "-pnever", (dir / "locked.7z").string(),
+                      (dir / "src" / "locked.txt").string()}),
+              0);
+    WriteHandOff(dir / "out", {dir / "locked.7z"});
+    const fs::path firstLog = dir / "first.err";
+    Background first(QORVEX_APP, "QorDecompress://Here", firstLog);
+    ASSERT_TRUE(first.started());
+    auto firstSaid = [&](const std::string& text, size_t times) {
+        for (int i = 0; i < 3000; ++i) {
+            const std::string log = fs::exists(firstLog) ? ReadFile(firstLog) : std::string();
+            size_t found = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++found;
+            if (found >= times)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(firstSaid("outPath:", 1)) << "the first instance has read its request";
+
+    // A compression: the first instance's extraction holds the engine's extraction questions,
+    // not its compressions.
+    WriteFile(dir / "src" / "open.txt", "open");
+    WriteHandOff(dir / "packed" / "open.zip", {dir / "src" / "open.txt"});
+    const ProcessResult second = Qorvex({"QorCompress://Here"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("outPath:"), std::string::npos) << "the second read nothing itself";
+
+    ASSERT_TRUE(firstSaid("outPath:", 2)) << "the running instance took the second request";
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(Opened(), std::vector<std::string>{(dir / "packed").string()});
+    ASSERT_EQ(
+        Run7zz({"x", "-o" + (dir / "check").string(), (dir / "packed" / "open.zip").string()}), 0);
+    EXPECT_EQ(ReadFile(dir / "check" / "open.txt"), "open");
+    EXPECT_FALSE(fs::exists(dir / "out" / "locked" / "locked.txt"));
+}
+
+// The hand-over is blocking, so it runs on a thread of its own while this one serves the intake.
+class Intake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "runtime");
+        ::chmod((dir / "runtime").c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    }
+
+    static bool HandOffWhileServing(const QStringList& urls) {
+        std::future<bool> handed = std::async(
+            std::launch::async, [urls] { return platform::RequestIntake::handOff(urls); });
+        while (handed.wait_for(5ms) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        return handed.get();
+    }
+
+    TempDir dir;
+    int argc = 1;
+    char name[8] = "qorvex";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+TEST_F(Intake, ARequestReachesTheListeningInstanceOnce) {
+    platform::RequestIntake intake;
+    ASSERT_TRUE(intake.listen());
+    QList<QStringList> arrived;
+    QObject::connect(&intake, &platform::RequestIntake::requestsArrived,
+                     [&arrived](const QStringList& urls) { arrived << urls; });
+    const QStringList request = {"QorDecompress://Here", "file:///tmp/a%20b.zip"};
+    EXPECT_TRUE(HandOffWhileServing(request));
+    EXPECT_EQ(arrived, QList<QStringList>{request});
+}
+
+// An instance that has decided to end would take a request it never runs; the launch must hear
+// so at once, run it itself, and be able to become the instance that listens.
+TEST_F(Intake, AClosedInstanceTakesNothingAndTheLaunchTakesOver) {
+    platform::RequestIntake ending;
+    ASSERT_TRUE(ending.listen());
+    int arrived = 0;
+    QObject::connect(&ending, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    ending.close();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HandOffWhileServing({"QorCompress://Here"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the launch waited for an answer";
+    EXPECT_EQ(arrived, 0);
+    platform::RequestIntake next;
+    EXPECT_TRUE(next.listen());
+}
+
+// A launch that connected just before the end was decided and sends its request after it gets no
+// answer, so it runs the request itself instead of losing it.
+TEST_F(Intake, ARequestStillOnItsWayWhenTheEndIsDecidedIsRefused) {
+    platform::RequestIntake ending;
+    ASSERT_TRUE(ending.listen());
+    int arrived = 0;
+    QObject::connect(&ending, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    QLocalSocket launch;
+    launch.connectToServer(platform::RequestIntake::socketPath());
+    ASSERT_TRUE(launch.waitForConnected(1000));
+    QCoreApplication::processEvents();
+    ending.close();
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out << QStringList{"QorCompress://Here"};
+    launch.write(request);
+    launch.flush();
+    for (int i = 0; i < 200 && launch.state() == QLocalSocket::ConnectedState; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(launch.state(), QLocalSocket::UnconnectedState) << "the launch is told at once";
+    EXPECT_EQ(launch.bytesAvailable(), 0) << "and is not told the request was taken";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived, 0);
+}
+
+// A launch that gave up waiting (the instance was too busy to answer) runs its request itself;
+// the instance, answering late, must not run it again.
+TEST_F(Intake, ARequestWhoseLaunchStoppedWaitingIsNotRunTwice) {
+    platform::RequestIntake slow;
+    ASSERT_TRUE(slow.listen());
+    int arrived = 0;
+    QObject::connect(&slow, &platform::RequestIntake::requestsArrived, [&arrived] { ++arrived; });
+    {
+        QLocalSocket launch;
+        launch.connectToServer(platform::RequestIntake::socketPath());
+        ASSERT_TRUE(launch.waitForConnected(1000));
+        QByteArray request;
+        QDataStream out(&request, QIODevice::WriteOnly);
+        out << QStringList{"QorCompress://Here"};
+        launch.write(request);
+        ASSERT_TRUE(launch.waitForBytesWritten(1000));
+        launch.abort();
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(arrived, 0);
+}
+
+// Only one instance listens: a launch that could not hand its request over (the running instance
+// did not answer in time) runs it without taking the socket away from the running instance.
+TEST_F(Intake, ASecondInstanceLeavesTheSocketToTheFirst) {
+    platform::RequestIntake first;
+    ASSERT_TRUE(first.listen());
+    {
+        platform::RequestIntake second;
+        EXPECT_FALSE(second.listen());
+    }
+    QList<QStringList> arrived;
+    QObject::connect(&first, &platform::RequestIntake::requestsArrived,
+                     [&arrived](const QStringList& urls) { arrived << urls; });
+    EXPECT_TRUE(HandOffWhileServing({"QorCompress://Here"}));
+    EXPECT_EQ(arrived.size(), 1) << "the request reached the first instance";
+}
+
+// A dead instance leaves its socket file behind; the next launch replaces it without waiting for
+// an answer that never comes.
+TEST_F(Intake, ASocketLeftByADeadInstanceIsReplaced) {
+    const std::string path = platform::RequestIntake::socketPath().toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(dead);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_FALSE(HandOffWhileServing({"QorCompress://Here"}));
+    platform::RequestIntake next;
+    EXPECT_TRUE(next.listen());
+    EXPECT_TRUE(HandOffWhileServing({"QorCompress://Here"}));
+}
+
+TEST(RequestArguments, UrlsStayAsWrittenAndPathsBecomeFileUrls) {
+    TempDir dir;
+    WriteFile(dir / "x:y.zip", "a file whose name looks like a URL");
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    const struct {
+        QString argument;
+        QString url;
+    } cases[] = {
+        {"QorCompress://Here", "QorCompress://Here"},
+        {"QorDecompress:", "QorDecompress:"},
+        {"file:///tmp/a%20b.zip", "file:///tmp/a%20b.zip"},
+        {"/tmp/a b.zip", "file:///tmp/a%20b.zip"},
+        {"/tmp/a#b?.zip", "file:///tmp/a%23b%3F.zip"},
+        {"sub/a.zip", QUrl::fromLocalFile(Q(dir / "sub" / "a.zip")).toString(QUrl::FullyEncoded)},
+        {"x:y.zip", QUrl::fromLocalFile(Q(dir / "x:y.zip")).toString(QUrl::FullyEncoded)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::RequestIntake::urlsFromArguments({c.argument}), QStringList{c.url})
+            << c.argument.toStdString();
+    ASSERT_EQ(::chdir("/"), 0);
+}
+
+} // namespace
+} // namespace qorvex::test

@@ -1,0 +1,260 @@
+// The folder grants: which grants are worth storing (covered and narrower ones), broad choices
+// stored per visible subfolder, the access test and its panel, stale grants dropped at the next
+// launch, and showing a folder.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Defaults.h"
+#include "PropertyList.h"
+#include "QtPrinters.h"
+#include "SandBoxHelper.h"
+#include "SandBoxPanel.h"
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+QString Tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text);
+}
+
+class SandBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Defaults::standard().remove("qor_bookmarks");
+        helper.loadBookmard();
+        home = Q(TestHome());
+    }
+    void TearDown() override { CloseAllAndDrain(); }
+
+    QStringList Stored() const { return helper.bookmarksDictionary().keys(); }
+    void Store(const QStringList& folders) {
+        for (const QString& folder : folders) {
+            QDir().mkpath(folder);
+            ASSERT_TRUE(helper.saveFilePermission(QUrl::fromLocalFile(folder)));
+        }
+    }
+
+    // Runs the user's part once the panel is on screen (the panels are modal).
+    static void WhenPanelShows(std::function<void(SandBoxPanel&)> user) {
+        QTimer::singleShot(0, [user = std::move(user)] {
+            SandBoxPanel* panel = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                const QList<SandBoxPanel*> panels = VisibleWindows<SandBoxPanel>();
+                panel = panels.isEmpty() ? nullptr : panels.constFirst();
+                return panel != nullptr;
+            }));
+            user(*panel);
+        });
+    }
+
+    static void ExpectHint(SandBoxPanel& panel) {
+        auto* message = panel.findChild<QLabel*>("grantMessage");
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), Tr("SandBoxPanel", "Qor解压缩需要访问该目录，点击“允许”继续"));
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_TRUE(AllowButton(panel));
+    }
+
+    static QPushButton* AllowButton(SandBoxPanel& panel) {
+        for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+            if (button->text() == Tr("SandBoxPanel", "允许"))
+                return button;
+        }
+        return nullptr;
+    }
+
+    SandBoxHelper& helper = SandBoxHelper::sharedInstance();
+    QString home;
+};
+
+TEST_F(SandBoxTest, OnlyGrantsThatAddSomethingAreStored) {
+    const struct {
+        const char* name;
+        QStringList stored;
+        QString asked;
+        bool worth;
+        QStringList after;
+    } cases[] = {
+        {"a narrower grant is dropped", {home + "/Projects/a"}, home + "/Projects", true, {}},
+        {"a covered folder is not stored",
+         {home + "/Projects"},
+         home + "/Projects/a",
+         false,
+         {home + "/Projects"}},
+        {"plain text prefix", {home + "/Doc"}, home + "/Documents", false, {home + "/Doc"}},
+        {"the home folder covers nothing", {home}, home + "/Projects", true, {home}},
+        {"a file is never stored", {}, home + "/Projects/f.txt", false, {}},
+        {"nothing there", {}, home + "/Projects/none", false, {}},
+        {"unrelated grants stay",
+         {home + "/Desktop", home + "/Projects/a/deep"},
+         home + "/Projects/a",
+         true,
+         {home + "/Desktop"}},
+    };
+    WriteFile(TestHome() / "Projects" / "f.txt", "f");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Store(c.stored);
+        QDir().mkpath(home + "/Projects/a");
+        EXPECT_EQ(helper.isReacquirePermission(c.asked), c.worth);
+        EXPECT_EQ(Stored(), c.after);
+    }
+}
+
+TEST_F(SandBoxTest, ChildPathsArePlainPrefixesExceptBelowRootAndHome) {
+    const struct {
+        QString path;
+        QString parent;
+        bool child;
+    } cases[] = {
+        {"/a/b", "/a", true}, {"/a", "/a", true},
+        {"/ab", "/a", true},  {"/a", "/a/b", false},
+        {"/a", "/", false},   {home + "/x", home, false},
+        {home, home, false},  {home + "/x/y", home + "/x", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(helper.isChildPath(c.path, c.parent), c.child)
+            << c.path.toStdString() << " under " << c.parent.toStdString();
+}
+
+TEST_F(SandBoxTest, ValidAndSuggestedPaths) {
+    EXPECT_EQ(helper.getValidPath(home + "/Projects"), home + "/Projects");
+    EXPECT_EQ(helper.getValidPath(home + "/Desktop/new/out.zip"), home + "/Desktop");
+    EXPECT_EQ(helper.getValidPath("/qorvex-nonexistent/a/b"), "");
+    EXPECT_EQ(helper.getValidPath("/"), "/");
+    const struct {
+        QString path;
+        QString suggested;
+    } cases[] = {
+        {home + "/Desktop/x", home + "/Desktop"},   {home + "/Documents/y/z", home + "/Documents"},
+        {home + "/Downloads", home + "/Downloads"}, {home + "/Projects/p", home},
+        {"/opt/elsewhere", "/opt/elsewhere"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(helper.getAuthorizationPath(c.path), c.suggested) << c.path.toStdString();
+}
+
+TEST_F(SandBoxTest, AccessIsTestedOnTheNearestExistingFolderWithoutAPanel) {
+    bool panelShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (SandBoxPanel* panel : VisibleWindows<SandBoxPanel>()) {
+            panelShown = true;
+            panel->reject();
+        }
+    });
+    watch.start(20);
+    EXPECT_TRUE(helper.isPermissionPath(home + "/Projects/not-yet/archive.zip"));
+    EXPECT_FALSE(panelShown);
+}
+
+TEST_F(SandBoxTest, NoAccessAsksWithTheHintAndStoresTheChosenFolder) {
+    QDir().mkpath(home + "/Projects/chosen");
+    WhenPanelShows([&](SandBoxPanel& panel) {
+        ExpectHint(panel);
+        Screenshot(&panel, "panel_grant");
+        // Into the folder, then "允许": the folder one is in is the choice.
+        panel.setDirectory(home + "/Projects/chosen");
+        AllowButton(panel)->click();
+    });
+    EXPECT_TRUE(helper.isPermissionPath("/qorvex-nonexistent/out/a.zip"));
+    EXPECT_EQ(Stored(), QStringList{home + "/Projects/chosen"});
+    // The store is the user default, written at once, with a token per folder.
+    const QVariantMap saved = platform::PropertyList::read(platform::Defaults::standardFilePath())
+                                  .value_or(QVariant())
+                                  .toMap()
+                                  .value("qor_bookmarks")
+                                  .toMap();
+    ASSERT_EQ(saved.keys(), QStringList{home + "/Projects/chosen"});
+    EXPECT_EQ(saved.first().typeId(), QMetaType::QByteArray);
+
+    WhenPanelShows([](SandBoxPanel& panel) { panel.reject(); });
+    EXPECT_FALSE(helper.isPermissionPath("/qorvex-nonexistent/out/a.zip")) << "cancelled";
+}
+
+TEST_F(SandBoxTest, GrantingTheRootStoresEachVisibleTopLevelAndHomeFolder) {
+    WhenPanelShows([&](SandBoxPanel& panel) {
+        ExpectHint(panel);
+        Screenshot(&panel, "panel_grant_root");
+        // Any other place than the root itself is refused.
+        panel.setDirectory("/usr");
+        AllowButton(panel)->click();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.directory().absolutePath(), "/");
+        AllowButton(panel)->click();
+    });
+    helper.authorizationDeshtopPath();
+    QStringList expected;
+    for (const fs::path& folder : {fs::path("/"), TestHome()}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_directory() && entry.path().filename().string()[0] != '.')
+                expected << Q(entry.path());
+        }
+    }
+    expected.sort();
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_FALSE(Stored().contains("/"));
+    EXPECT_FALSE(Stored().contains(home));
+}
+
+TEST_F(SandBoxTest, SeveralItemsStoreOnlyFolders) {
+    WriteFile(TestHome() / "Projects" / "f.txt", "f");
+    QDir().mkpath(home + "/Projects/a");
+    const struct {
+        QString chosen;
+        QStringList stored;
+    } cases[] = {
+        {home + "/Projects/f.txt", {}},
+        {home + "/Projects/a", {home + "/Projects/a"}},
+    };
+    for (const auto& c : cases) {
+        WhenPanelShows([&](SandBoxPanel& panel) {
+            panel.selectFile(c.chosen);
+            ASSERT_TRUE(WaitFor([&] { return panel.selectedFiles() == QStringList{c.chosen}; }));
+            AllowButton(panel)->click();
+        });
+        const std::optional<QList<QUrl>> chosen =
+            helper.openPanelModalForMultiple(QUrl::fromLocalFile(home), true);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, QList<QUrl>{QUrl::fromLocalFile(c.chosen)});
+        EXPECT_EQ(Stored(), c.stored);
+    }
+}
+
+TEST_F(SandBoxTest, AStoredFolderThatWasDeletedIsGoneAfterTheNextLaunch) {
+    Store({home + "/Projects/kept", home + "/Projects/gone"});
+    QDir(home + "/Projects/gone").removeRecursively();
+    helper.loadBookmard();
+    helper.startAccessingAll();
+    EXPECT_EQ(Stored(), QStringList{home + "/Projects/kept"});
+    platform::Defaults reread(platform::Defaults::standardFilePath());
+    EXPECT_EQ(reread.value("qor_bookmarks").toMap().keys(), QStringList{home + "/Projects/kept"});
+    helper.stopAccessingAll();
+    EXPECT_EQ(Stored(), QStringList{home + "/Projects/kept"}) << "releasing keeps the store";
+}
+
+TEST_F(SandBoxTest, ShowingAFolderFallsBackToTheDesktop) {
+    EXPECT_TRUE(helper.openDirectory(home + "/Projects"));
+    EXPECT_TRUE(helper.openDirectory(home + "/Projects/removed-meanwhile"));
+    EXPECT_TRUE(WaitFor([] { return OpenedFolders().size() == 2; }));
+    EXPECT_EQ(OpenedFolders(), (QStringList{home + "/Projects", SandBoxHelper::desktopPath()}));
+    EXPECT_EQ(SandBoxHelper::desktopPath(), home + "/Desktop");
+}
+
+} // namespace
+} // namespace qorvex::test
+
+int main(int argc, char** argv) {
+    return qorvex::test::RunShellTests(argc, argv);
+}

@@ -1,0 +1,390 @@
+// The progress window driven as a user drives it: compressions and extractions to success and to
+// failure, the overwrite alert answered by each of its buttons, the password prompt answered and
+// closed, pause then close, and a question in one window while another window finishes.
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "ECompressArchive.h"
+#include "EExtractArchive.h"
+#include "PasswordExtractDialog.h"
+#include "PasswordExtractView.h"
+#include "ProgressDialog.h"
+#include "ProgressView.h"
+#include "QorAlert.h"
+#include "QtPrinters.h"
+#include "ShellTest.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+QString Tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text);
+}
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+ProgressDialog* NewProgress(uint type) {
+    auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+    dialog->setDialogType(type, true);
+    return dialog;
+}
+
+QorAlert* WaitForAlert() {
+    QorAlert* alert = nullptr;
+    WaitFor([&] {
+        const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
+        alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
+        return alert != nullptr;
+    });
+    return alert;
+}
+
+void PressOk(QorAlert* alert) {
+    QAbstractButton* ok = ButtonWithText(alert, Tr("QorAlert", "OK"));
+    ASSERT_TRUE(ok);
+    ok->click();
+    EXPECT_TRUE(WaitFor([] { return VisibleWindows<QorAlert>().isEmpty(); }));
+}
+
+// The overwrite alert of the window, once it is on screen; null when the window is gone.
+QMessageBox* WaitForOverwriteAlert(const QPointer<ProgressDialog>& dialog) {
+    QMessageBox* shown = nullptr;
+    WaitFor([&] {
+        if (!dialog)
+            return true;
+        for (QMessageBox* alert : dialog->findChildren<QMessageBox*>("overwriteAlert")) {
+            if (alert->isVisible())
+                shown = alert;
+        }
+        return shown != nullptr;
+    });
+    return dialog ? shown : nullptr;
+}
+
+bool WaitGone(const QPointer<ProgressDialog>& dialog) {
+    return WaitFor([&] { return dialog.isNull(); });
+}
+
+// The archive holds the source folder under its own name, byte for byte.
+void ExpectArchived(const fs::path& archive, const fs::path& source, const fs::path& scratch) {
+    ASSERT_EQ(Run7zz({"x", "-o" + scratch.string(), archive.string()}), 0);
+    const fs::path copy = scratch / source.filename();
+    ASSERT_EQ(TreeOf(copy), TreeOf(source));
+    for (const std::string& entry : TreeOf(source)) {
+        if (fs::is_regular_file(source / entry)) {
+            EXPECT_EQ(ReadFile(copy / entry), ReadFile(source / entry)) << entry;
+        }
+    }
+}
+
+TEST_F(ShellTest, ViewShowsTitlesPercentSpeedAndRemainingTime) {
+    const struct {
+        uint type;
+        const char* title;
+        const char* subtitle;
+        QString speed;
+        QString remain;
+        const char* screenshot;
+    } cases[] = {
+        {1, "正在生成压缩文件", "正在压缩文件…", ECompressArchive::SpeedText(3 * 1048576 + 5),
+         ECompressArchive::RemainText(75), "progress_compress"},
+        {2, "正在解压压缩包", "正在解压文件…", EExtractArchive::SpeedText(640 * 1024),
+         EExtractArchive::RemainText(3725), "progress_extract"},
+    };
+    for (const auto& c : cases) {
+        QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        EXPECT_EQ(dialog->view()->titleLabel()->text(), Tr("ProgressDialog", c.title));
+        EXPECT_EQ(dialog->view()->subTitleLabel()->text(), Tr("ProgressDialog", c.subtitle));
+        EXPECT_EQ(dialog->view()->confirmButton()->text(), Tr("ProgressView", "暂停"));
+        dialog->NotifyProgress(0.0, QString(), QString());
+        ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); })) << "0% shows the window";
+        const QSize before = dialog->size();
+        dialog->NotifyProgress(37.4, c.speed, c.remain);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), before) << "the texts arriving do not resize the window";
+        EXPECT_EQ(dialog->view()->progressLabel()->text(), "37%");
+        EXPECT_EQ(dialog->view()->progressIndicator()->value(), 37);
+        EXPECT_EQ(dialog->view()->speedLabel()->text(), c.speed);
+        EXPECT_EQ(dialog->view()->remainTimeLabel()->text(), c.remain);
+        Screenshot(dialog, c.screenshot);
+        // Rounded on screen, but not the end of the operation.
+        dialog->NotifyProgress(99.6, c.speed, c.remain);
+        EXPECT_EQ(dialog->view()->progressLabel()->text(), "100%");
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        dialog->closeDialog();
+        EXPECT_TRUE(WaitGone(dialog));
+    }
+    EXPECT_TRUE(OpenedFolders().isEmpty()) << "no success was ever reported";
+}
+
+TEST_F(ShellTest, CompressionSucceedsAndOpensTheArchivesFolder) {
+    TempDir dir;
+    WriteFile(dir / "files" / "a.txt", "alpha");
+    WriteFile(dir / "files" / "sub" / "b.bin", RandomBytes(300000, 3));
+    fs::create_directories(dir / "out");
+    QPointer<ProgressDialog> dialog = NewProgress(1);
+    EXPECT_EQ(delegate.dialogArray().size(), 1);
+    dialog->StartCompressFaster(Q(dir / "out" / "files.zip"), {Q(dir / "files")}, QString());
+    EXPECT_EQ(dialog->currentOutPath(), Q(dir / "out"));
+    ASSERT_TRUE(WaitGone(dialog));
+    EXPECT_TRUE(delegate.dialogArray().isEmpty());
+    EXPECT_EQ(Run7zz({"t", (dir / "out" / "files.zip").string()}), 0);
+    ExpectArchived(dir / "out" / "files.zip", dir / "files", dir / "check");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(dir / "out")); }));
+    EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+}
+
+TEST_F(ShellTest, FailuresSayWhatFailedAndClose) {
+    TempDir dir;
+    WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    const struct {
+        uint type;
+        std::function<void(ProgressDialog&)> start;
+        const char* message;
+        const char* screenshot;
+    } cases[] = {
+        {1,
+         [&](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out.zip"), {Q(dir / "missing")}, QString());
+         },
+         "压缩失败", "alert_compress_failed"},
+        {2,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {Q(dir / "damaged.zip")}); },
+         "解压缩失败", "alert_extract_failed"},
+        // A request the front refuses outright fails the same way.
+        {2, [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {}); }, "解压缩失败", ""},
+    };
+    for (const auto& c : cases) {
+        QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        c.start(*dialog);
+        QorAlert* alert = WaitForAlert();
+        ASSERT_TRUE(alert) << c.message;
+        EXPECT_EQ(alert->text(), Tr("ProgressDialog", c.message));
+        EXPECT_TRUE(WaitGone(dialog));
+        if (*c.screenshot) {
+            Screenshot(alert, c.screenshot);
+        }
+        PressOk(alert);
+    }
+    EXPECT_TRUE(OpenedFolders().isEmpty());
+    EXPECT_FALSE(fs::exists(dir / "out.zip"));
+}
+
+TEST_F(ShellTest, ExtractionSucceedsIntoTheDestinationWithoutAnAppExtension) {
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"top/one.txt", "one"}, {"two.txt", "two"}}));
+    for (const char* destination : {"plain", "Foo.app"}) {
+        QPointer<ProgressDialog> dialog = NewProgress(2);
+        dialog->StartDecompress(Q(dir / destination), {Q(dir / "a.zip")});
+        ASSERT_TRUE(WaitGone(dialog));
+    }
+    for (const char* folder : {"plain", "Foo"}) {
+        EXPECT_EQ(ReadFile(dir / folder / "top" / "one.txt"), "one");
+        EXPECT_EQ(ReadFile(dir / folder / "two.txt"), "two");
+        EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(dir / folder)); }));
+    }
+    EXPECT_FALSE(fs::exists(dir / "Foo.app"));
+}
+
+TEST_F(ShellTest, EachOverwriteButtonReachesTheEngine) {
+    const struct {
+        const char* button;
+        int questions;
+        const char* a;
+        const char* b;
+        size_t files;
+    } cases[] = {
+        {"自动重命名", 1, "old a", "old b", 4},
+        {"全部替换", 1, "new a", "new b", 2},
+        {"全部跳过", 1, "old a", "old b", 2},
+        {"取消", 2, "old a", "old b", 2},
+    };
+    TempDir dir;
+    WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}, {"b.txt", "new b"}}));
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const fs::path destination = dir / ("dest" + std::to_string(caseNumber++));
+        WriteFile(destination / "a.txt", "old a");
+        WriteFile(destination / "b.txt", "old b");
+        QPointer<ProgressDialog> dialog = NewProgress(2);
+        dialog->StartDecompress(Q(destination), {Q(dir / "new.zip")});
+        int questions = 0;
+        while (QMessageBox* alert = WaitForOverwriteAlert(dialog)) {
+            ++questions;
+            EXPECT_EQ(alert->text(), Tr("ProgressDialog", "以下文件已经存在，请选择操作"));
+            EXPECT_EQ(alert->informativeText(),
+                      Q(destination / (questions == 1 ? "a.txt" : "b.txt")));
+            QStringList order;
+            for (const char* text : {"自动重命名", "全部替换", "全部跳过", "取消"})
+                order << Tr("ProgressDialog", text);
+            QStringList shown;
+            for (QAbstractButton* button : alert->buttons())
+                shown << button->text();
+            EXPECT_EQ(shown, order);
+            if (caseNumber == 1 && questions == 1)
+                Screenshot(alert, "alert_overwrite");
+            QAbstractButton* button = ButtonWithText(alert, Tr("ProgressDialog", c.button));
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            WaitFor([&] { return !alert->isVisible() || !dialog; }, 5000);
+        }
+        ASSERT_TRUE(WaitGone(dialog));
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(ReadFile(destination / "a.txt"), c.a);
+        EXPECT_EQ(ReadFile(destination / "b.txt"), c.b);
+        EXPECT_EQ(TreeOf(destination).size(), c.files);
+        if (c.files == 4) {
+            std::vector<std::string> contents;
+            for (const std::string& entry : TreeOf(destination))
+                contents.push_back(ReadFile(destination / entry));
+            std::sort(contents.begin(), contents.end());
+            EXPECT_EQ(contents, (std::vector<std::string>{"new a", "new b", "old a", "old b"}));
+        }
+    }
+}
+
+TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
+    TempDir dir;
+    WriteFile(dir / "secret" / "s.txt", "hidden words");
+    const std::string name = "a-rather-long-name-archive-x.7z";
+    ASSERT_EQ(Run7zz({"a", "-pSecret word", (dir / name).string(), (dir / "secret").string()}), 0);
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answered" : "closed");
+        const fs::path destination = dir / (answer ? "answered" : "closed");
+        QPointer<ProgressDialog> dialog = NewProgress(2);
+        dialog->StartDecompress(Q(destination), {Q(dir / name)});
+        PasswordExtractDialog* prompt = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            const QList<PasswordExtractDialog*> prompts = VisibleWindows<PasswordExtractDialog>();
+            prompt = prompts.isEmpty() ? nullptr : prompts.constFirst();
+            return prompt != nullptr;
+        }));
+        EXPECT_EQ(prompt->parentWidget(), dialog.data()) << "asked on top of its own window";
+        EXPECT_EQ(prompt->view()->fileName()->text(),
+                  Tr("PasswordExtractDialog", "压缩包“%1”设置了密码\n请输入密码继续")
+                      .arg("a-rather-...hive-x.7z"));
+        EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
+        if (answer) {
+            QTest::keyClicks(prompt->view()->passwordField(), "Secret word");
+            Screenshot(prompt, "prompt_extract_password_typed");
+            QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
+            ASSERT_TRUE(WaitGone(dialog));
+            EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");
+        } else {
+            prompt->close();
+            QorAlert* alert = WaitForAlert();
+            ASSERT_TRUE(alert) << "the empty password fails the extraction";
+            EXPECT_EQ(alert->text(), Tr("ProgressDialog", "解压缩失败"));
+            ASSERT_TRUE(WaitGone(dialog));
+            PressOk(alert);
+            EXPECT_FALSE(fs::exists(destination / "secret" / "s.txt"));
+        }
+    }
+}
+
+TEST_F(ShellTest, AWindowClosedWhileItAsksLetsItsWorkerGo) {
+    TempDir dir;
+    WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}}));
+    WriteFile(dir / "src" / "s.txt", "secret");
+    ASSERT_EQ(
+        Run7zz({"a", "-pword", (dir / "locked.7z").string(), (dir / "src" / "s.txt").string()}), 0);
+    const struct {
+        const char* name;
+        fs::path archive;
+        std::function<QWidget*(ProgressDialog&)> question;
+    } cases[] = {
+        {"overwrite", dir / "new.zip",
+         [](ProgressDialog& d) -> QWidget* {
+             auto* alert = d.findChild<QMessageBox*>("overwriteAlert");
+             return alert && alert->isVisible() ? alert : nullptr;
+         }},
+        {"password", dir / "locked.7z",
+         [](ProgressDialog& d) -> QWidget* {
+             auto* prompt = d.findChild<PasswordExtractDialog*>();
+             return prompt && prompt->isVisible() ? prompt : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = dir / c.name;
+        WriteFile(destination / "a.txt", "old a");
+        QPointer<ProgressDialog> dialog = NewProgress(2);
+        dialog->StartDecompress(Q(destination), {Q(c.archive)});
+        ASSERT_TRUE(WaitFor([&] { return dialog && c.question(*dialog); }));
+        dialog->close();
+        ASSERT_TRUE(WaitGone(dialog));
+        // Draining returns once the worker, answered with the fallback, has been joined.
+        CloseAllAndDrain();
+        EXPECT_TRUE(delegate.dialogArray().isEmpty()) << "the prompt went with its window";
+        EXPECT_EQ(ReadFile(destination / "a.txt"), "old a");
+        EXPECT_FALSE(fs::exists(destination / "s.txt"));
+        EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a closed window reports nothing";
+    }
+}
+
+TEST_F(ShellTest, PauseThenCloseStopsTheOperation) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(48 << 20, 5));
+    QPointer<ProgressDialog> dialog = NewProgress(1);
+    dialog->StartCompressMinimum(Q(dir / "big.7z"), {Q(dir / "in")}, QString());
+    ASSERT_TRUE(WaitFor([&] { return dialog && dialog->isVisible(); }));
+    QPushButton* pause = dialog->view()->confirmButton();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_EQ(pause->text(), Tr("ProgressDialog", "继续"));
+    Screenshot(dialog, "progress_paused");
+    dialog->close();
+    ASSERT_TRUE(WaitGone(dialog));
+    // Draining returns only once the stopped worker has been joined.
+    CloseAllAndDrain();
+    EXPECT_FALSE(fs::exists(dir / "big.7z"));
+    EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a closed window reports nothing";
+    EXPECT_TRUE(OpenedFolders().isEmpty());
+}
+
+TEST_F(ShellTest, AQuestionInOneWindowHoldsNoOtherWindow) {
+    TempDir dir;
+    WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}}));
+    WriteFile(dir / "asking" / "a.txt", "old a");
+    WriteFile(dir / "files" / "f.txt", RandomBytes(2 << 20, 7));
+    QPointer<ProgressDialog> asking = NewProgress(2);
+    asking->StartDecompress(Q(dir / "asking"), {Q(dir / "new.zip")});
+    QMessageBox* alert = WaitForOverwriteAlert(asking);
+    ASSERT_TRUE(alert);
+
+    QPointer<ProgressDialog> other = NewProgress(1);
+    other->StartCompressMinimum(Q(dir / "out.7z"), {Q(dir / "files")}, QString());
+    ASSERT_TRUE(WaitFor([&] { return other && other->isVisible(); }));
+    // The alert blocks its own window only.
+    UserClick(asking->view()->confirmButton());
+    EXPECT_FALSE(asking->view()->confirmButton()->isChecked());
+    UserClick(other->view()->confirmButton());
+    EXPECT_TRUE(other->view()->confirmButton()->isChecked());
+    UserClick(other->view()->confirmButton());
+    EXPECT_FALSE(other->view()->confirmButton()->isChecked());
+
+    ASSERT_TRUE(WaitGone(other)) << "the other window finished while the question waited";
+    EXPECT_EQ(Run7zz({"t", (dir / "out.7z").string()}), 0);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(dir.Path())); }));
+
+    QTest::mouseClick(ButtonWithText(alert, Tr("ProgressDialog", "全部替换")), Qt::LeftButton);
+    ASSERT_TRUE(WaitGone(asking));
+    EXPECT_EQ(ReadFile(dir / "asking" / "a.txt"), "new a");
+}
+
+} // namespace
+} // namespace qorvex::test
+
+int main(int argc, char** argv) {
+    return qorvex::test::RunShellTests(argc, argv);
+}

@@ -1,0 +1,116 @@
+// The dialog registry and the end of the application: a dialog lives while it is registered,
+// leaves when its window closes (at once when it was never shown), and the application may end
+// only when nothing is on screen and nothing is registered.
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "PasswordExtractDialog.h"
+#include "ProgressDialog.h"
+#include "QorAlert.h"
+#include "QtPrinters.h"
+#include "ShellTest.h"
+
+namespace qorvex::test {
+namespace {
+
+class RegistryTest : public ShellTest {
+protected:
+    // Lets everything posted so far happen, then reports whether the application may end.
+    bool MayEnd() {
+        RunFor(50);
+        return ends.count() > 0;
+    }
+
+    QSignalSpy ends{&delegate, &AppDelegate::applicationShouldTerminate};
+};
+
+TEST_F(RegistryTest, ADialogNeverShownLeavesAtOnceWhenClosed) {
+    QPointer<ProgressDialog> dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+    ASSERT_EQ(delegate.dialogArray(), QList<BaseWindowController*>{dialog.data()});
+    dialog->closeDialog();
+    EXPECT_TRUE(delegate.dialogArray().isEmpty()) << "no window close to wait for";
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "leaving the registry ends it";
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, AShownDialogLeavesWhenItsWindowHasClosed) {
+    QPointer<PasswordExtractDialog> dialog =
+        BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+    dialog->showDialog();
+    EXPECT_FALSE(dialog->isVisible()) << "shown after the current event";
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    dialog->closeDialog();
+    EXPECT_EQ(delegate.dialogArray().size(), 1) << "closed after the current event";
+    ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+    EXPECT_TRUE(delegate.dialogArray().isEmpty());
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, TwoProgressWindowsKeepTheApplicationUntilBothClose) {
+    QPointer<ProgressDialog> first = BaseWindowController::initWithDialogName<ProgressDialog>();
+    QPointer<ProgressDialog> second = BaseWindowController::initWithDialogName<ProgressDialog>();
+    first->setDialogType(2, true);
+    second->setDialogType(1, true);
+    first->showDialog();
+    second->showDialog();
+    ASSERT_TRUE(WaitFor([&] { return first->isVisible() && second->isVisible(); }));
+    first->close();
+    EXPECT_FALSE(MayEnd());
+    EXPECT_EQ(delegate.dialogArray(), QList<BaseWindowController*>{second.data()});
+    second->close();
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, ARegisteredDialogNotYetOnScreenKeepsTheApplication) {
+    QPointer<ProgressDialog> shown = BaseWindowController::initWithDialogName<ProgressDialog>();
+    QPointer<ProgressDialog> waiting = BaseWindowController::initWithDialogName<ProgressDialog>();
+    shown->showDialog();
+    ASSERT_TRUE(WaitFor([&] { return shown->isVisible(); }));
+    shown->close();
+    EXPECT_FALSE(MayEnd()) << "its operation has not shown its window yet";
+    waiting->closeDialog();
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, AnAlertOnScreenKeepsTheApplication) {
+    QorAlert::alertMessage(QCoreApplication::translate("ProgressDialog", "压缩失败"));
+    QorAlert* alert = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
+        alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
+        return alert != nullptr;
+    }));
+    EXPECT_FALSE(MayEnd());
+    ButtonWithText(alert, QCoreApplication::translate("QorAlert", "OK"))->click();
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, TitleBarHelpersRemoveTheirButtons) {
+    QPointer<PasswordExtractDialog> dialog =
+        BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint) << "no zoom on any dialog";
+    const struct {
+        void (BaseWindowController::*hide)();
+        Qt::WindowType gone;
+    } cases[] = {
+        {&BaseWindowController::hideMiniaturizeButton, Qt::WindowMinimizeButtonHint},
+        {&BaseWindowController::hideCloseButton, Qt::WindowCloseButtonHint},
+    };
+    for (const auto& c : cases) {
+        dialog->setWindowFlag(c.gone, true);
+        (dialog->*c.hide)();
+        EXPECT_FALSE(dialog->windowFlags() & c.gone);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowTitleHint) << "the title bar stays";
+    }
+    dialog->hideTitlebar();
+    EXPECT_TRUE(dialog->windowTitle().isEmpty());
+    dialog->closeDialog();
+}
+
+} // namespace
+} // namespace qorvex::test
+
+int main(int argc, char** argv) {
+    return qorvex::test::RunShellTests(argc, argv);
+}

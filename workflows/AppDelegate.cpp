@@ -1,0 +1,254 @@
+#include "AppDelegate.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+
+#include "BaseWindowController.h"
+#include "CompressCallBackInterface.h"
+#include "Dispatch.h"
+#include "GroupContainer.h"
+#include "OCUtil.h"
+#include "ProgressDialog.h"
+#include "QorAlert.h"
+#include "SandBoxHelper.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
+
+constexpr uint kCompression = 1;
+constexpr uint kExtraction = 2;
+constexpr uint kFasterLevel = 1;
+
+QString schemeOf(const QString& url) {
+    const qsizetype colon = url.indexOf(u':');
+    return colon > 0 ? url.left(colon) : QString();
+}
+
+// The host as written: the platform's URL type folds it to lower case, and "Here" is told
+// apart from "here".
+QString hostOf(const QString& url) {
+    const qsizetype colon = url.indexOf(u':');
+    if (colon <= 0 || url.mid(colon + 1, 2) != QLatin1String("//"))
+        return QString();
+    const qsizetype start = colon + 3;
+    qsizetype end = start;
+    while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#')
+        ++end;
+    QString authority = url.mid(start, end - start);
+    authority = authority.mid(authority.lastIndexOf(u'@') + 1);
+    const qsizetype port = authority.lastIndexOf(u':');
+    return port < 0 ? authority : authority.left(port);
+}
+
+bool isScheme(const QString& scheme, const char* name) {
+    return scheme.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isOnScreen(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    return window->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // One at a time: a dialog takes the prompts over it along, and they leave the list then.
+    while (!m_dialogs.isEmpty())
+        delete m_dialogs.takeFirst();
+}
+
+void AppDelegate::applicationWillFinishLaunching() {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, BaseWindowController::kDialogNotification,
+        [this](const platform::Notification& notification) { handleNotification(notification); });
+    qApp->installEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &AppDelegate::checkTermination);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    qCInfo(lcRequests) << "applicationWillTerminate";
+    SandBoxHelper::sharedInstance().stopAccessingAll();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    qApp->removeEventFilter(this);
+}
+
+void AppDelegate::openURLs(const QStringList& urls) {
+    qCInfo(lcRequests) << "urls :" << urls;
+    if (urls.isEmpty())
+        return;
+    SandBoxHelper::sharedInstance().startAccessingAll();
+    const QString scheme = schemeOf(urls.constFirst());
+    qCInfo(lcRequests).noquote() << "url scheme :" + scheme;
+    const QString host = hostOf(urls.constFirst());
+    if (isScheme(scheme, "file")) {
+        QList<QUrl> files;
+        for (const QString& url : urls)
+            files << QUrl(url);
+        handlePreview(files);
+    } else if (isScheme(scheme, "QorCompress")) {
+        m_isStartFromURL = true;
+        host == QLatin1String("Here") ? handleCompressToHere() : handleCompressToWhere();
+    } else if (isScheme(scheme, "QorDecompress")) {
+        m_isStartFromURL = true;
+        host == QLatin1String("Here") ? handleDeompressToHere() : handleDeompressToWhere();
+    } else if (isScheme(scheme, "QorPreview")) {
+        const QStringList paths = OCUtil::readData()
+                                      .value_or(QVariantMap())
+                                      .value(QStringLiteral("files"))
+                                      .toStringList();
+        qCInfo(lcRequests) << "files:" << paths;
+        QList<QUrl> files;
+        for (const QString& path : paths)
+            files << QUrl::fromLocalFile(path);
+        handlePreview(files);
+    }
+    // A request that opened nothing leaves nothing to wait for.
+    postTerminationCheck();
+}
+
+void AppDelegate::handlePreview(const QList<QUrl>& urls) {
+    qCInfo(lcRequests) << "no file manager page in this build; preview of" << urls << "ignored";
+}
+
+void AppDelegate::handleCompressToWhere() {
+    qCInfo(lcRequests) << "no compression options dialog in this build; request ignored";
+}
+
+void AppDelegate::handleDeompressToWhere() {
+    qCInfo(lcRequests) << "no extraction options dialog in this build; request ignored";
+}
+
+std::optional<AppDelegate::HandOff> AppDelegate::readHandOff() {
+    const std::optional<QVariantMap> data = OCUtil::readData();
+    if (!data) {
+        qCWarning(lcRequests) << "no readable SharedData.plist in"
+                              << platform::GroupContainer::path();
+        return std::nullopt;
+    }
+    HandOff request{data->value(QStringLiteral("outPath")).toString(),
+                    data->value(QStringLiteral("files")).toStringList()};
+    qCInfo(lcRequests).noquote() << "outPath:" + request.outPath;
+    qCInfo(lcRequests) << "files:" << request.files;
+    if (request.outPath.isEmpty() || request.files.isEmpty()) {
+        qCWarning(lcRequests) << "SharedData.plist lacks outPath or files; request ignored";
+        return std::nullopt;
+    }
+    return request;
+}
+
+void AppDelegate::handleCompressToHere() {
+    const std::optional<HandOff> request = readHandOff();
+    if (!request)
+        return;
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(request->outPath)) {
+        QorAlert::alertMessage(tr("无权限访问文件"));
+        return;
+    }
+    // The job adds the extension to a path without one; the unique name must be the one it will
+    // write, or an existing archive of that name would be updated instead of left alone.
+    const QString archivePath = QString::fromStdWString(
+        CompressCallBackInterface::ArchivePathFor(request->outPath.toStdWString(), kFasterLevel));
+    auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+    dialog->setDialogType(kCompression, true);
+    dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request->files, QString());
+}
+
+void AppDelegate::handleDeompressToHere() {
+    const std::optional<HandOff> request = readHandOff();
+    if (!request)
+        return;
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(request->outPath)) {
+        QorAlert::alertMessage(tr("无权限访问文件"));
+        return;
+    }
+    // The extractions run at the same time; the engine fails one that finds a folder it was about
+    // to make made a moment earlier by another, so their common folder is made first.
+    QDir().mkpath(request->outPath);
+    for (const QString& archive : request->files) {
+        const QString destination =
+            QDir(request->outPath).filePath(QFileInfo(archive).completeBaseName());
+        auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+        dialog->setDialogType(kExtraction, true);
+        dialog->StartDecompress(destination, {archive});
+    }
+}
+
+void AppDelegate::handleNotification(const platform::Notification& notification) {
+    auto* dialog = qobject_cast<BaseWindowController*>(
+        notification.userInfo.value(QStringLiteral("dialog")).value<QObject*>());
+    if (!dialog)
+        return;
+    if (notification.userInfo.value(QStringLiteral("flag")).toString() == QLatin1String("add")) {
+        if (m_dialogs.contains(dialog))
+            return;
+        m_dialogs.append(dialog);
+        qCInfo(lcRequests, "open dialogs: %lld", static_cast<long long>(m_dialogs.size()));
+        // A dialog can also end with its parent window (a prompt over a progress window).
+        connect(dialog, &QObject::destroyed, this, [this, dialog] {
+            m_dialogs.removeAll(dialog);
+            postTerminationCheck();
+        });
+        return;
+    }
+    if (m_dialogs.removeAll(dialog) == 0)
+        return;
+    // The registry held the dialog, so leaving it is the dialog's end; later, because the removal
+    // may come from inside the dialog's own close.
+    dialog->deleteLater();
+    postTerminationCheck();
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
+    qCInfo(lcRequests, "close main window:%lld", static_cast<long long>(m_dialogs.size()));
+    return m_dialogs.isEmpty();
+}
+
+QList<BaseWindowController*> AppDelegate::dialogArray() const {
+    return m_dialogs;
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        postTerminationCheck();
+    return QObject::eventFilter(watched, event);
+}
+
+// Decided when the main loop is about to wait, after the events already posted by then: by then
+// whatever a closing window or a request has posted (an alert, the next window) is on the screen.
+// A modal run (a panel, a prompt) decides nothing: the code waiting for it may still open a
+// window.
+void AppDelegate::postTerminationCheck() {
+    m_terminationCheckWanted = true;
+}
+
+void AppDelegate::checkTermination() {
+    if (!m_terminationCheckWanted || QThread::currentThread()->loopLevel() > 1)
+        return;
+    m_terminationCheckWanted = false;
+    platform::dispatch::asyncMain([self = QPointer<AppDelegate>(this)] {
+        if (!self)
+            return;
+        if (QThread::currentThread()->loopLevel() > 1) {
+            self->m_terminationCheckWanted = true;
+            return;
+        }
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        if (std::any_of(windows.begin(), windows.end(), isOnScreen))
+            return;
+        if (self->applicationShouldTerminateAfterLastWindowClosed())
+            emit self->applicationShouldTerminate();
+    });
+}

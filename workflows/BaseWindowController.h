@@ -1,0 +1,53 @@
+// The base of every dialog window: made from the layout resource under its class name, the same
+// window behaviour for all, and its birth and death announced as "dialogNotification" so that
+// the application's registry of open dialogs can keep it alive and know when to end.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "LayoutResource.h"
+
+class BaseWindowController : public QDialog {
+    Q_OBJECT
+
+public:
+    static const QString kDialogNotification;
+
+    // The dialog of that class from the layout resource, loaded and registered.
+    template <typename Dialog> static Dialog* initWithDialogName() {
+        auto* dialog = qobject_cast<Dialog*>(
+            LayoutResource::instantiate(QString::fromLatin1(Dialog::staticMetaObject.className())));
+        Q_ASSERT_X(dialog, "initWithDialogName", "a dialog missing from the layout resource");
+        static_cast<BaseWindowController*>(dialog)->windowDidLoad();
+        dialog->notificationAddDialog();
+        return dialog;
+    }
+
+    // Both take effect after the caller's current event.
+    void showDialog();
+    // A dialog that was never shown leaves the registry at once.
+    void closeDialog();
+
+    void notificationAddDialog();
+    void notificationRemoveDialog();
+
+    void hideZoomButton();
+    void hideMiniaturizeButton();
+    void hideCloseButton();
+    void hideTitlebar();
+
+protected:
+    explicit BaseWindowController(QWidget* parent = nullptr);
+
+    // Called once the controller is made, before it is registered.
+    virtual void windowDidLoad();
+    virtual void windowWillClose();
+
+    // Every way a dialog window ends (its close button, Escape, a confirm) comes through here.
+    void done(int result) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void removeTitleBarHint(Qt::WindowType hint);
+};

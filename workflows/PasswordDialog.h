@@ -1,0 +1,27 @@
+// The modal prompt that sets the password of an archive about to be made.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "BaseWindowController.h"
+
+class PasswordView;
+
+class PasswordDialog : public BaseWindowController {
+    Q_OBJECT
+    friend class LayoutResource;
+
+public:
+    PasswordView* view() const { return m_view; }
+
+    using BaseWindowController::showDialog;
+    // Runs modally. The completion, when given, is called once before this returns: with the
+    // password when the user confirmed, with "" when the window was closed.
+    void showDialog(const std::function<void(const QString&)>& completion);
+
+private:
+    PasswordDialog();
+
+    PasswordView* m_view;
+};

@@ -1,0 +1,34 @@
+// The prompt for the password of an encrypted archive being extracted or previewed.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "BaseWindowController.h"
+
+class PasswordExtractView;
+
+class PasswordExtractDialog : public BaseWindowController {
+    Q_OBJECT
+    friend class LayoutResource;
+
+public:
+    PasswordExtractView* view() const { return m_view; }
+
+    // The question names the archive; a name longer than 21 characters is shortened to its
+    // first and last 9 around "...".
+    void setFileName(const QString& name);
+
+    using BaseWindowController::showDialog;
+    // Runs modally. The completion, when given, is called once before this returns: with the
+    // password when the user confirmed, with "" when the window was closed.
+    void showDialog(const std::function<void(const QString&)>& completion);
+    // Asks on top of the window and returns at once: only that window waits for the answer,
+    // which reaches the completion as above, or never when this prompt is destroyed unanswered.
+    void showDialogOver(QWidget* window, std::function<void(const QString&)> completion);
+
+private:
+    PasswordExtractDialog();
+
+    PasswordExtractView* m_view;
+};

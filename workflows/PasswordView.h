@@ -1,0 +1,47 @@
+// The content of the prompt that sets an archive's password: the password, its repetition, an
+// eye button for each, and confirm.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "PasswordField.h"
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace Ui {
+class PasswordView;
+}
+
+class PasswordView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PasswordView(QWidget* parent = nullptr);
+    ~PasswordView() override;
+
+    QLineEdit* password1() const;
+    QLineEdit* password1visible() const;
+    QLineEdit* password2() const;
+    QLineEdit* password2visible() const;
+    QToolButton* passwrod1Button() const;
+    QToolButton* passwrod2Button() const;
+    QPushButton* confirmButton() const;
+
+    // The first entry as it is on screen.
+    QString password() const { return m_field1.text(); }
+
+    void passwordButtonClicked(QObject* sender);
+    // Confirms when both entries are the same text, else says "密码不一致" and stays.
+    void confirmButtonClicked();
+
+signals:
+    void confirmed();
+
+private:
+    std::unique_ptr<Ui::PasswordView> m_ui;
+    PasswordField m_field1;
+    PasswordField m_field2;
+};

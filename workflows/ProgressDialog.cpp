@@ -1,0 +1,244 @@
+#include "ProgressDialog.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <array>
+
+#include "ECompressArchive.h"
+#include "EExtractArchive.h"
+#include "PasswordExtractDialog.h"
+#include "ProgressRelay.h"
+#include "ProgressView.h"
+#include "QorAlert.h"
+#include "SandBoxHelper.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcProgress, "qorvex.workflows.progress")
+
+constexpr uint kCompression = 1;
+constexpr uint kExtraction = 2;
+
+struct OverwriteChoice {
+    const char* text;
+    int code;
+};
+
+// In the order the user sees them; any other way out of the alert skips this one file.
+constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
+    {QT_TRANSLATE_NOOP("ProgressDialog", "自动重命名"), 4},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "全部替换"), 2},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "全部跳过"), 3},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "取消"), 1},
+}};
+constexpr int kSkipThisFile = 1;
+// Wide enough for a path to read as one line in most cases.
+constexpr int kOverwriteAlertWidth = 460;
+
+} // namespace
+
+ProgressDialog::ProgressDialog()
+    : m_relay(std::make_shared<ProgressRelay>(this)),
+      m_frontQueue(platform::dispatch::SerialQueue::create()), m_view(new ProgressView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+ProgressDialog::~ProgressDialog() {
+    qCInfo(lcProgress) << "ProgressDialog dealloc";
+    if (!m_compress && !m_decompress)
+        return;
+    // The stop of a finished operation does nothing; a running one ends here.
+    m_frontQueue->async([compress = std::move(m_compress), decompress = std::move(m_decompress)] {
+        if (compress) {
+            compress->StopArchive();
+            compress->releaseCaller();
+        }
+        if (decompress) {
+            decompress->StopArchive();
+            decompress->releaseCaller();
+        }
+    });
+}
+
+void ProgressDialog::windowDidLoad() {
+    BaseWindowController::windowDidLoad();
+    hideMiniaturizeButton();
+    resetData();
+    connect(m_view->confirmButton(), &QPushButton::clicked, this,
+            &ProgressDialog::confirmButtonClicked);
+}
+
+void ProgressDialog::resetData() {
+    if (m_compress) {
+        qCInfo(lcProgress) << "release compress caller";
+        m_frontQueue->async([front = m_compress] { front->releaseCaller(); });
+    }
+    if (m_decompress) {
+        qCInfo(lcProgress) << "release decompress caller";
+        m_frontQueue->async([front = m_decompress] { front->releaseCaller(); });
+    }
+    m_currentOutPath.clear();
+    m_autoOpenDirectory = false;
+    m_dialogType = 0;
+}
+
+void ProgressDialog::setDialogType(uint type, bool isOpenDirectory) {
+    m_dialogType = type;
+    m_autoOpenDirectory = isOpenDirectory;
+    if (type == kCompression) {
+        m_view->titleLabel()->setText(tr("正在生成压缩文件"));
+        m_view->subTitleLabel()->setText(tr("正在压缩文件…"));
+    } else if (type == kExtraction) {
+        m_view->titleLabel()->setText(tr("正在解压压缩包"));
+        m_view->subTitleLabel()->setText(tr("正在解压文件…"));
+    }
+}
+
+void ProgressDialog::StartCompressFaster(const QString& path, const QStringList& files,
+                                         const QString& password) {
+    startCompression(
+        path, [=](ECompressArchive& front) { front.CompressArchiveFaster(path, files, password); });
+}
+
+void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList& files,
+                                          const QString& password) {
+    startCompression(path, [=](ECompressArchive& front) {
+        front.CompressArchiveMinimum(path, files, password);
+    });
+}
+
+void ProgressDialog::StartCompresCustom(const QString& path, const QStringList& files,
+                                        const QString& password, uint level,
+                                        const QString& subSectionMode) {
+    startCompression(path, [=](ECompressArchive& front) {
+        front.CompressArchiveCustom(path, files, password, level, subSectionMode);
+    });
+}
+
+void ProgressDialog::StartDecompress(const QString& outDir, const QStringList& files) {
+    startExtraction(outDir, [files](EExtractArchive& front, const QString& destination) {
+        return front.ExtractArchive(destination, files);
+    });
+}
+
+void ProgressDialog::StartDecompress(const QString& outDir, const QStringList& files,
+                                     const QStringList& subFile) {
+    startExtraction(outDir, [files, subFile](EExtractArchive& front, const QString& destination) {
+        return front.ExtractArchive(destination, files, subFile);
+    });
+}
+
+void ProgressDialog::startCompression(const QString& path,
+                                      std::function<void(ECompressArchive&)> start) {
+    m_compress = ECompressArchive::create();
+    m_compress->setDelegate(m_relay);
+    m_frontQueue->async([front = m_compress, start = std::move(start)] { start(*front); });
+    m_currentOutPath = QFileInfo(path).path();
+    showDialog();
+}
+
+void ProgressDialog::startExtraction(const QString& outDir,
+                                     std::function<int(EExtractArchive&, const QString&)> start) {
+    QString destination = outDir;
+    if (destination.endsWith(QLatin1String(".app")))
+        destination.chop(4);
+    m_decompress = EExtractArchive::create();
+    m_decompress->setDelegate(m_relay);
+    m_frontQueue->async(
+        [front = m_decompress, relay = m_relay, start = std::move(start), destination] {
+            // A request the front refuses (no destination, no archive) never reaches the
+            // engine; it fails like any other extraction instead of leaving the window open.
+            if (start(*front, destination) != 0)
+                relay->NotifyProgress(-1.0, QString(), QString());
+        });
+    showDialog();
+}
+
+void ProgressDialog::showAlertMessage(const QString& text) {
+    QorAlert::alertMessage(text);
+}
+
+void ProgressDialog::NotifyProgress(double percent, const QString& speed, const QString& remain) {
+    if (percent == 100.0) {
+        qCInfo(lcProgress) << "成功";
+        if (m_autoOpenDirectory)
+            SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
+        closeDialog();
+        return;
+    }
+    if (percent < 0) {
+        qCInfo(lcProgress) << "nPercent : 失败";
+        if (m_dialogType == kCompression)
+            showAlertMessage(tr("压缩失败"));
+        else if (m_dialogType == kExtraction)
+            showAlertMessage(tr("解压缩失败"));
+        closeDialog();
+        return;
+    }
+    if (percent == 0 && !isVisible()) {
+        qCInfo(lcProgress) << "show dialog";
+        showDialog();
+    }
+    m_view->showProgress(percent, speed, remain);
+}
+
+void ProgressDialog::NotifyCloseProgress() {
+    qCInfo(lcProgress) << "NotifyCloseProgress";
+    closeDialog();
+}
+
+void ProgressDialog::NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) {
+    m_currentOutPath = isMultipleFile ? QFileInfo(path).path() : path;
+}
+
+void ProgressDialog::AskOverwrite(const QString& existName, std::function<void(int)> answer) {
+    // Window-modal and not nested: each progress window asks on its own, and answering one
+    // window never waits for another window's question.
+    auto* alert = new QMessageBox(this);
+    alert->setObjectName(QStringLiteral("overwriteAlert"));
+    alert->setWindowTitle(windowTitle());
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(tr("以下文件已经存在，请选择操作"));
+    alert->setInformativeText(existName);
+    QHash<QAbstractButton*, int> codes;
+    QAbstractButton* last = nullptr;
+    for (const OverwriteChoice& choice : kOverwriteChoices) {
+        last = alert->addButton(tr(choice.text), QMessageBox::ActionRole);
+        codes.insert(last, choice.code);
+    }
+    alert->setEscapeButton(last);
+    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout()))
+        grid->addItem(
+            new QSpacerItem(kOverwriteAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alert, &QMessageBox::finished, alert, [alert, codes, answer = std::move(answer)] {
+        answer(codes.value(alert->clickedButton(), kSkipThisFile));
+    });
+    alert->open();
+}
+
+void ProgressDialog::CryptoGetTextPassword(const QString& archivePath,
+                                           std::function<void(const QString&)> answer) {
+    auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+    prompt->setFileName(QFileInfo(archivePath).fileName());
+    prompt->showDialogOver(this, std::move(answer));
+}
+
+void ProgressDialog::confirmButtonClicked(bool paused) {
+    if (m_dialogType == kCompression && m_compress)
+        m_frontQueue->async([front = m_compress, paused] { front->PauseArchive(paused); });
+    else if (m_dialogType == kExtraction && m_decompress)
+        m_frontQueue->async([front = m_decompress, paused] { front->PauseArchive(paused); });
+    m_view->confirmButton()->setText(paused ? tr("继续") : tr("暂停"));
+}

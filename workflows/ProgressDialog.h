@@ -1,0 +1,75 @@
+// The window that accompanies one compression or extraction: it starts the front off the main
+// thread, shows its progress, pauses and resumes it, asks the user the engine's questions, and
+// at the end opens the output folder or says what failed. Closing it stops the operation.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "BaseWindowController.h"
+#include "Dispatch.h"
+
+class ECompressArchive;
+class EExtractArchive;
+class ProgressRelay;
+class ProgressView;
+
+class ProgressDialog : public BaseWindowController {
+    Q_OBJECT
+    friend class LayoutResource;
+
+public:
+    ~ProgressDialog() override;
+
+    // 0 none, 1 compression, 2 extraction.
+    uint dialogType() const { return m_dialogType; }
+    bool isAutoOpenDirectory() const { return m_autoOpenDirectory; }
+    const QString& currentOutPath() const { return m_currentOutPath; }
+    ProgressView* view() const { return m_view; }
+
+    void setDialogType(uint type, bool isOpenDirectory);
+    void StartCompressFaster(const QString& path, const QStringList& files,
+                             const QString& password);
+    void StartCompressMinimum(const QString& path, const QStringList& files,
+                              const QString& password);
+    void StartCompresCustom(const QString& path, const QStringList& files, const QString& password,
+                            uint level, const QString& subSectionMode);
+    void StartDecompress(const QString& outDir, const QStringList& files);
+    void StartDecompress(const QString& outDir, const QStringList& files,
+                         const QStringList& subFile);
+    void showAlertMessage(const QString& text);
+
+    // The fronts' notifications and questions, brought to the main thread by the relay. A
+    // question's answer goes to the callback, once, whatever happens to the window.
+    void NotifyProgress(double percent, const QString& speed, const QString& remain);
+    void NotifyCloseProgress();
+    void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile);
+    void AskOverwrite(const QString& existName, std::function<void(int)> answer);
+    void CryptoGetTextPassword(const QString& archivePath,
+                               std::function<void(const QString&)> answer);
+
+    void confirmButtonClicked(bool paused);
+
+protected:
+    void windowDidLoad() override;
+
+private:
+    ProgressDialog();
+    void resetData();
+    void startCompression(const QString& path, std::function<void(ECompressArchive&)> start);
+    void startExtraction(const QString& outDir,
+                         std::function<int(EExtractArchive&, const QString&)> start);
+
+    uint m_dialogType = 0;
+    bool m_autoOpenDirectory = false;
+    QString m_currentOutPath;
+    std::shared_ptr<ECompressArchive> m_compress;
+    std::shared_ptr<EExtractArchive> m_decompress;
+    std::shared_ptr<ProgressRelay> m_relay;
+    // Start, pause and stop reach the fronts in the order the user gave them, off the main
+    // thread: stopping joins a worker that may be waiting for this thread.
+    std::shared_ptr<platform::dispatch::SerialQueue> m_frontQueue;
+    ProgressView* m_view;
+};

@@ -1,0 +1,47 @@
+#include "ProgressRelay.h"
+
+#include "Dispatch.h"
+#include "ProgressDialog.h"
+#include "WorkerAnswer.h"
+
+namespace {
+constexpr int kSkipThisFile = 1;
+}
+
+void ProgressRelay::onMain(std::function<void(ProgressDialog&)> work) {
+    platform::dispatch::asyncMain([self = shared_from_this(), work = std::move(work)] {
+        if (ProgressDialog* dialog = self->m_dialog)
+            work(*dialog);
+    });
+}
+
+void ProgressRelay::NotifyProgress(double percent, const QString& speed, const QString& remain) {
+    onMain([=](ProgressDialog& dialog) { dialog.NotifyProgress(percent, speed, remain); });
+}
+
+void ProgressRelay::NotifyCloseProgress() {
+    onMain([](ProgressDialog& dialog) { dialog.NotifyCloseProgress(); });
+}
+
+void ProgressRelay::NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) {
+    onMain(
+        [=](ProgressDialog& dialog) { dialog.NotifyCurrentExtractOutPath(path, isMultipleFile); });
+}
+
+QString ProgressRelay::CryptoGetTextPassword(const QString& archivePath) {
+    WorkerAnswer<QString> password{QString()};
+    onMain([archivePath, reply = password.reply()](ProgressDialog& dialog) {
+        dialog.CryptoGetTextPassword(archivePath,
+                                     [reply](const QString& text) { reply->answer(text); });
+    });
+    return password.wait();
+}
+
+int ProgressRelay::AskOverwrite(const QString& existName, const QString&, quint64, const QString&,
+                                const QString&, quint64) {
+    WorkerAnswer<int> decision{kSkipThisFile};
+    onMain([existName, reply = decision.reply()](ProgressDialog& dialog) {
+        dialog.AskOverwrite(existName, [reply](int code) { reply->answer(code); });
+    });
+    return decision.wait();
+}
