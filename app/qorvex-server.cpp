@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "KAccountService.h"
 #include "KBatchReader.h"
 #include "KCollectService.h"
 #include "KCollectStore.h"
@@ -109,12 +110,6 @@ int PrintStats(const std::string& dataDir) {
 }
 
 int Serve(const Options& options) {
-    // The account service comes with its own work; until then a request for it is refused
-    // rather than answered by a server that lacks it.
-    if (options.account) {
-        std::fprintf(stderr, "qorvex-server: the account service is not available in this build\n");
-        return kExitUsage;
-    }
     std::string host;
     int port = 0;
     if (!SplitListen(options.listen, host, port)) {
@@ -129,10 +124,7 @@ int Serve(const Options& options) {
                      fsError.message().c_str());
         return kExitFailed;
     }
-    const bool everyService = !options.collect && !options.svrid;
-    if (everyService)
-        std::fprintf(stderr, "qorvex-server: account is not available in this build; "
-                             "serving collect and svrid\n");
+    const bool everyService = !options.collect && !options.svrid && !options.account;
 
     // Every thread inherits the blocked signals, so only the waiter below receives them.
     sigset_t signals;
@@ -148,6 +140,8 @@ int Serve(const Options& options) {
         server.AddService(std::make_unique<KCollectService>());
     if (everyService || options.svrid)
         server.AddService(std::make_unique<KSvridService>());
+    if (everyService || options.account)
+        server.AddService(std::make_unique<KAccountService>());
     std::string error;
     if (server.Start(settings, options.data, host, port, error) != 0) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());

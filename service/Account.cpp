@@ -5,6 +5,7 @@
 #include <libsecret/secret.h>
 
 #include "Defaults.h"
+#include "KeychainManager.h"
 
 namespace {
 
@@ -124,4 +125,17 @@ std::optional<QString> Account::GetToken() {
     const QString token = QString::fromUtf8(found);
     secret_password_free(found);
     return token;
+}
+
+bool Account::SaveUserInfo(const QVariantMap& userInfo) {
+    return KeychainManager::sharedInstance().writeData(userInfo, QString::fromLatin1(kUserInfoKey));
+}
+
+std::optional<QString> Account::GetOpenID() {
+    const QVariant stored =
+        KeychainManager::sharedInstance().readDataFormKey(QString::fromLatin1(kUserInfoKey));
+    const QVariant openId = stored.toMap().value(QStringLiteral("open_id"));
+    if (stored.typeId() != QMetaType::QVariantMap || openId.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return openId.toString();
 }

@@ -9,13 +9,21 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 
 class Account {
 public:
     static constexpr const char* kTokenKey = "qor_token";
+    static constexpr const char* kUserInfoKey = "qor_user_info";
 
     // False, and nothing stored, when the token is not a text.
     static bool SaveUserToken(const QVariant& token);
     static std::optional<QString> GetToken();
+
+    // The user record of the signed-in account, which the sign-in screens keep (archived in the
+    // defaults; it holds no token).
+    static bool SaveUserInfo(const QVariantMap& userInfo);
+    // Its "open_id"; none without a record or without a text there.
+    static std::optional<QString> GetOpenID();
 };

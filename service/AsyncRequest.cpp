@@ -67,13 +67,16 @@ void start(QObject* context, const QNetworkRequest& request, const QByteArray& b
         context->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly);
     if (!manager)
         manager = new QNetworkAccessManager(context);
-    QNetworkReply* reply = manager->post(request, body);
+    // The verb spelt out: for post() Qt adds a form "Content-Type" to a request that has none.
+    QNetworkReply* reply = manager->sendCustomRequest(request, "POST", body);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         AsyncRequest::Outcome outcome;
         outcome.error = reply->error();
         if (outcome.error != QNetworkReply::NoError)
             outcome.errorText = reply->errorString();
         outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        outcome.body = reply->readAll();
+        outcome.headers = reply->rawHeaderPairs();
         reply->deleteLater();
         done(outcome);
     });

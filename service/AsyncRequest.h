@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
@@ -21,9 +22,13 @@ public:
         QString errorText;
         // 0 when no HTTP answer came.
         int status = 0;
+        // The answer, whatever its status.
+        QByteArray body;
+        QList<QNetworkReply::RawHeaderPair> headers;
     };
     // Called once per request, on the network thread, unless the request was abandoned.
     using Completion = std::function<void(const Outcome&)>;
 
+    // A request without "Content-Type" goes without one (Qt would label it a form).
     static void post(const QNetworkRequest& request, const QByteArray& body, Completion done);
 };

@@ -183,15 +183,16 @@ TEST(CollectServerCommandLine, RefusesWhatItCannotServe) {
          "0x5",
          1,
          "QORVEX_REPORT_MASK is not one byte"},
-        {"account",
+        {"account without a signing key",
          {"--collect", "--account", "--listen", "127.0.0.1:0", "--data", "@"},
          "1",
-         2,
-         "account service is not available"},
+         1,
+         "QORVEX_SIGNING_KEY is not set"},
         {"no port", {"--listen", "127.0.0.1", "--data", "@"}, "1", 2, "HOST:PORT"},
         {"no data folder", {"--listen", "127.0.0.1:0"}, "1", 2, "usage:"},
         {"stats without a database", {"stats", "--data", "@"}, "1", 1, "cannot open"},
     };
+    unsetenv("QORVEX_SIGNING_KEY");
     for (const Case& c : cases) {
         ServerProcess folder;
         std::vector<std::string> arguments = c.arguments;

@@ -247,8 +247,9 @@ TEST(SvridServer, AnswersOverHttpAndSurvivesHostileBodies) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST(SvridServer, WithoutAServiceFlagRunsCollectAndSvrid) {
+TEST(SvridServer, WithoutAServiceFlagRunsEveryService) {
     setenv("QORVEX_EXCHANGE_KEY", kKey.c_str(), 1);
+    setenv("QORVEX_SIGNING_KEY", "signing-key-of-the-server-tests!", 1);
     ServerProcess server;
     ASSERT_TRUE(server.Start("0x5A", {})) << "exit status " << server.ExitStatus();
     httplib::Client client("127.0.0.1", server.Port());
@@ -258,10 +259,10 @@ TEST(SvridServer, WithoutAServiceFlagRunsCollectAndSvrid) {
     const auto collect = client.Post("/c/v2/", "not a batch", "application/octet-stream");
     ASSERT_TRUE(collect);
     EXPECT_EQ(collect->status, 400) << "the collection service read it";
+    const auto account = client.Post("/account/login/tourist", "{}", "application/json");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->status, 401) << "the account service read it";
     EXPECT_EQ(server.Stop(), 0);
-    std::ifstream log(server.DataDir() + "/server.log");
-    const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(said.find("account is not available in this build"), std::string::npos) << said;
 }
 
 TEST(SvridServer, RefusesToStartWithoutAUsableKey) {
@@ -275,8 +276,13 @@ TEST(SvridServer, RefusesToStartWithoutAUsableKey) {
     const Case cases[] = {
         {"no key", nullptr, {"--svrid"}, 1, "QORVEX_EXCHANGE_KEY is not set"},
         {"short key", "0123456789", {"--svrid"}, 1, "QORVEX_EXCHANGE_KEY is not 16 characters"},
-        {"account", kKey.c_str(), {"--svrid", "--account"}, 2, "account service is not available"},
+        {"account without a signing key",
+         kKey.c_str(),
+         {"--svrid", "--account"},
+         1,
+         "QORVEX_SIGNING_KEY is not set"},
     };
+    unsetenv("QORVEX_SIGNING_KEY");
     for (const Case& c : cases) {
         if (c.key)
             setenv("QORVEX_EXCHANGE_KEY", c.key, 1);

@@ -1,0 +1,94 @@
+// The account service's SQLite database: accounts, sign-in tokens (only their SHA-256, with an
+// expiry), SMS codes (only their SHA-256) with the outbox of the built-in sender, and the QR-code
+// sign-ins waiting for their confirmation. Every statement is prepared with bound values. One
+// connection, serialised by a mutex: safe to call from the server's worker threads.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+class KAccountStore {
+public:
+    static constexpr const char* kFileName = "account.sqlite3";
+
+    enum Result {
+        kStoreOk = 0,
+        kStoreFailed,
+        kStoreNotFound,
+        kStoreTooSoon,
+        kStoreMismatch,
+        kStoreConflict,
+    };
+
+    struct Account {
+        int64_t id = 0;
+        std::string openId;
+        // "tourist", "phone", "wx" or "apple".
+        std::string kind;
+        // The device, the phone number or the provider's user, by kind.
+        std::string externalId;
+        std::string nickname;
+        int avatarId = 0;
+        // For a guest: the account it is bound to, else 0.
+        int64_t boundTo = 0;
+    };
+
+    KAccountStore() = default;
+    ~KAccountStore();
+    KAccountStore(const KAccountStore&) = delete;
+    KAccountStore& operator=(const KAccountStore&) = delete;
+
+    // Opens or creates the database in write-ahead-log mode; the reason in LastError.
+    int Open(const std::string& path);
+    const std::string& LastError() const { return m_strLastError; }
+
+    // The account of that kind and external id; a new one with the given open id, nickname and
+    // avatar when there is none.
+    int FindOrCreate(const Account& fresh, int64_t now, Account& account);
+    int AccountById(int64_t id, Account& account);
+
+    int AddToken(int64_t accountId, const std::string& hash, int64_t now, int64_t expiresAt);
+    // The account of a token that has not expired, and its expiry.
+    int TokenAccount(const std::string& hash, int64_t now, int64_t& accountId, int64_t& expiresAt);
+    // Revokes a live token and issues the new one to its account in one step.
+    int ReplaceToken(const std::string& oldHash, const std::string& newHash, int64_t now,
+                     int64_t expiresAt, int64_t& accountId);
+
+    // Records a new code for the number; kStoreTooSoon while the last one is younger than
+    // minInterval seconds.
+    int IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
+                  int64_t minInterval, int64_t expiresAt);
+    // A code is good once, before it expires and before maxFailures wrong tries.
+    int UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
+                int maxFailures);
+    // The built-in sender's outbox: what a gateway would send.
+    int AddToOutbox(const std::string& phone, const std::string& code, int64_t now);
+
+    // Also forgets the codes that expired unconfirmed.
+    int AddQrCode(const std::string& identityHash, int64_t now, int64_t expiresAt);
+    int ConfirmQrCode(const std::string& identityHash, int64_t accountId, int64_t now);
+    // accountId 0 while the code waits; a confirmed code is taken away, so it is reported once.
+    int TakeQrCode(const std::string& identityHash, int64_t now, int64_t& accountId);
+
+    int SetAvatar(int64_t accountId, int avatarId);
+    // The guest account of a device.
+    int GuestOf(const std::string& deviceId, Account& account);
+    // kStoreConflict when the guest is bound to another account already.
+    int BindGuest(int64_t guestId, int64_t accountId);
+
+private:
+    int Fail(const char* what);
+    int ReadAccount(int64_t id, const std::string& kind, const std::string& externalId,
+                    Account& account);
+    int Exec(const char* sql);
+
+    static constexpr int64_t kSweepInterval = 60;
+
+    sqlite3* m_pDb = nullptr;
+    std::mutex m_mutex;
+    int64_t m_nLastSweep = 0;
+    std::string m_strLastError;
+};
