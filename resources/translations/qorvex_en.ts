@@ -59,6 +59,13 @@
     </message>
 </context>
 <context>
+    <name>NetworkManager</name>
+    <message>
+        <source>服务器异常</source>
+        <translation>The server is not available.</translation>
+    </message>
+</context>
+<context>
     <name>OCUtil</name>
     <message>
         <source>仅存储</source>
@@ -246,6 +253,17 @@ Enter the password to continue.</translation>
     <message>
         <source>Qor解压缩需要访问该目录，点击“允许”继续</source>
         <translation>Qorvex needs access to this folder. Click “Allow” to continue.</translation>
+    </message>
+</context>
+<context>
+    <name>UnpackData</name>
+    <message>
+        <source>服务器异常</source>
+        <translation>The server is not available.</translation>
+    </message>
+    <message>
+        <source>服务器返回数据异常</source>
+        <translation>The server returned invalid data.</translation>
     </message>
 </context>
 </TS>
