@@ -3,22 +3,19 @@
 // 99th percentile latency and every error, and compares the rate with a reference run in the
 // same process: batches the server refuses at the checksum, which costs HTTP and parsing but no
 // storage.
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "KInstallReport.h"
 #include "RavikRecords.h"
+#include "WrkBench.h"
+
+using namespace qorvex::bench;
 
 namespace {
 
@@ -27,21 +24,6 @@ constexpr const char* kMaskSetting = "0x5A";
 constexpr int kConnections = 64;
 constexpr int kSeconds = 20;
 constexpr int kReferenceSeconds = 5;
-
-struct WrkResult {
-    bool ok = false;
-    double requestsPerSecond = 0;
-    double p99Milliseconds = 0;
-    long long requests = 0;
-    long long non2xx = 0;
-    long long socketErrors = 0;
-    std::string output;
-};
-
-struct Server {
-    pid_t pid = -1;
-    int port = 0;
-};
 
 std::vector<uint8_t> BatchOf(Reporter::ReportRavikData& record, int variant) {
     KDirectRavik::KPublicValues values;
@@ -95,108 +77,6 @@ std::string WriteScript(const std::filesystem::path& dir,
     return script.string();
 }
 
-Server StartServer(const std::string& dataDir) {
-    Server server;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return server;
-    server.pid = fork();
-    if (server.pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        const std::string log = dataDir + "/server.log";
-        if (!std::freopen(log.c_str(), "a", stderr))
-            _exit(126);
-        setenv("QORVEX_REPORT_MASK", kMaskSetting, 1);
-        execl(QORVEX_SERVER_PATH, QORVEX_SERVER_PATH, "--collect", "--listen", "127.0.0.1:0",
-              "--data", dataDir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(fds[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) == 0)
-        server.port = std::atoi(line.c_str() + prefix.size());
-    return server;
-}
-
-void StopServer(Server& server) {
-    if (server.pid <= 0)
-        return;
-    kill(server.pid, SIGTERM);
-    waitpid(server.pid, nullptr, 0);
-    server.pid = -1;
-}
-
-double Milliseconds(const std::string& text) {
-    const double value = std::atof(text.c_str());
-    if (text.find("us") != std::string::npos)
-        return value / 1000;
-    if (text.find("ms") != std::string::npos)
-        return value;
-    return value * 1000;
-}
-
-long long NumberAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label);
-    return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + label.size());
-}
-
-WrkResult RunWrk(int port, const std::string& script, int seconds) {
-    WrkResult result;
-    const std::string command = "wrk -t2 -c" + std::to_string(kConnections) + " -d" +
-                                std::to_string(seconds) + "s --latency -s " + script +
-                                " http://127.0.0.1:" + std::to_string(port) + "/c/v2/ 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.output += buffer;
-    result.ok = pclose(pipe) == 0;
-    const size_t rate = result.output.find("Requests/sec:");
-    result.ok = result.ok && rate != std::string::npos;
-    if (!result.ok)
-        return result;
-    result.requestsPerSecond = std::atof(result.output.c_str() + rate + 13);
-    const size_t p99 = result.output.find(" 99%");
-    if (p99 != std::string::npos)
-        result.p99Milliseconds = Milliseconds(result.output.substr(p99 + 4, 16));
-    const size_t requests = result.output.find(" requests in ");
-    if (requests != std::string::npos) {
-        const size_t start = result.output.rfind('\n', requests) + 1;
-        result.requests = std::atoll(result.output.c_str() + start);
-    }
-    result.non2xx = NumberAfter(result.output, "Non-2xx or 3xx responses:");
-    for (const char* label : {"connect ", "read ", "write ", "timeout "}) {
-        const size_t errors = result.output.find("Socket errors:");
-        if (errors != std::string::npos)
-            result.socketErrors += NumberAfter(result.output.substr(errors), label);
-    }
-    return result;
-}
-
-long long StoredRows(const std::string& database) {
-    sqlite3* db = nullptr;
-    long long rows = -1;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        const char* sql = "SELECT (SELECT count(*) FROM kelb_install) + (SELECT count(*) FROM "
-                          "kelb_startup) + (SELECT count(*) FROM kelb_feedback)";
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            rows = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 } // namespace
 
 int main() {
@@ -218,18 +98,24 @@ int main() {
     std::filesystem::create_directories(dir / "reference");
     const std::string referenceScript = WriteScript(dir / "reference", batches);
 
-    Server server = StartServer((dir / "data").string());
+    BenchServer server = StartServer(QORVEX_SERVER_PATH, "--collect", (dir / "data").string(),
+                                     {{"QORVEX_REPORT_MASK", kMaskSetting}});
     if (server.port <= 0) {
         std::fprintf(stderr, "bench_collect: qorvex-server did not start\n");
         StopServer(server);
         return 1;
     }
-    const WrkResult stored = RunWrk(server.port, script, kSeconds);
+    const WrkResult stored = RunWrk(server.port, "/c/v2/", script, kConnections, kSeconds);
     StopServer(server);
-    const long long rows = StoredRows((dir / "data" / "collect.sqlite3").string());
+    const long long rows =
+        QueryCount((dir / "data" / "collect.sqlite3").string(),
+                   "SELECT (SELECT count(*) FROM kelb_install) + (SELECT count(*) FROM "
+                   "kelb_startup) + (SELECT count(*) FROM kelb_feedback)");
 
-    Server reference = StartServer((dir / "refused").string());
-    const WrkResult refused = RunWrk(reference.port, referenceScript, kReferenceSeconds);
+    BenchServer reference = StartServer(QORVEX_SERVER_PATH, "--collect", (dir / "refused").string(),
+                                        {{"QORVEX_REPORT_MASK", kMaskSetting}});
+    const WrkResult refused =
+        RunWrk(reference.port, "/c/v2/", referenceScript, kConnections, kReferenceSeconds);
     StopServer(reference);
     std::filesystem::remove_all(dir);
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "KJsonCheck.h"
+#include "KJsonValue.h"
 #include "KServiceSettings.h"
 #include "KSvridFrame.h"
 
@@ -91,7 +91,7 @@ KSvridService::Reply KSvridService::Answer(const std::string& body) {
     if (frame != KSvridFrame::kFrameOk) {
         ret = kRetBadFrame;
         message = KSvridFrame::Describe(frame);
-    } else if (!KJsonCheck::IsObject(json.data(), json.size())) {
+    } else if (KJsonValue request; !KJsonValue::ParseObject(json.data(), json.size(), request)) {
         ret = kRetNotAnObject;
         message = "the request is not a JSON object";
     } else {

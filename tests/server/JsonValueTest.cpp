@@ -50,6 +50,36 @@ TEST(JsonValue, AcceptsObjectsOnlyAndStrictly) {
         EXPECT_EQ(Parses(c.text), c.accepted) << c.name;
 }
 
+TEST(JsonValue, RefusesBrokenNumbersLiteralsAndEscapes) {
+    struct Case {
+        std::string text;
+        bool object;
+    };
+    const Case cases[] = {
+        {R"({"new_uuid":"","desc":""})", true},
+        {" {\n\"a\" : [1, -2.5e+3, true, false, null, {\"b\":\"\\u00e9\\n\"}] } ", true},
+        {"{}", true},
+        {"{\"a\":" + std::string(60, '[') + std::string(60, ']') + "}", true},
+        {"{\"a\":" + std::string(70, '[') + std::string(70, ']') + "}", false},
+        {"[]", false},
+        {"", false},
+        {"{", false},
+        {"{} {}", false},
+        {R"({"a":01})", false},
+        {R"({"a":1.})", false},
+        {R"({"a":tru})", false},
+        {R"({"a":"\x"})", false},
+        {"{\"a\":\"\x01\"}", false},
+        {R"({"a":"\u12g4"})", false},
+        {R"({a:1})", false},
+        {R"({"a":1,})", false},
+        {R"({"a" 1})", false},
+        {std::string("{\"a\":\"x\0\"}", 10), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parses(c.text), c.object) << c.text;
+}
+
 TEST(JsonValue, ReadsMembersAndDecodesEscapes) {
     const std::string text =
         R"({"common":{"token":"t\"k\\n","n":42},"e":"\u4e2d\ud83d\ude00\/","x":1})";

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CollectClient.h"
-#include "KJsonCheck.h"
 #include "KServiceSettings.h"
 #include "KSvridFrame.h"
 #include "KSvridService.h"
@@ -145,36 +144,6 @@ TEST_F(SvridServiceTest, RefusesBrokenFramesAndRequests) {
         }
     }
     EXPECT_TRUE(Issued().empty());
-}
-
-TEST(JsonCheck, AcceptsObjectsOnly) {
-    struct Case {
-        std::string text;
-        bool object;
-    };
-    const Case cases[] = {
-        {R"({"new_uuid":"","desc":""})", true},
-        {" {\n\"a\" : [1, -2.5e+3, true, false, null, {\"b\":\"\\u00e9\\n\"}] } ", true},
-        {"{}", true},
-        {"{\"a\":" + std::string(60, '[') + std::string(60, ']') + "}", true},
-        {"{\"a\":" + std::string(70, '[') + std::string(70, ']') + "}", false},
-        {"[]", false},
-        {"", false},
-        {"{", false},
-        {"{} {}", false},
-        {R"({"a":01})", false},
-        {R"({"a":1.})", false},
-        {R"({"a":tru})", false},
-        {R"({"a":"\x"})", false},
-        {"{\"a\":\"\x01\"}", false},
-        {R"({"a":"\u12g4"})", false},
-        {R"({a:1})", false},
-        {R"({"a":1,})", false},
-        {R"({"a" 1})", false},
-        {std::string("{\"a\":\"x\0\"}", 10), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(KJsonCheck::IsObject(c.text.data(), c.text.size()), c.object) << c.text;
 }
 
 TEST_F(SvridServiceTest, ThousandsOfHostileBodiesAreAnsweredWithoutHarm) {

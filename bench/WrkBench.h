@@ -1,0 +1,44 @@
+// What the service benchmarks share: a real qorvex-server started on a free loopback port, and a
+// wrk run against it with its figures read from wrk's report.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qorvex::bench {
+
+struct WrkResult {
+    bool ok = false;
+    double requestsPerSecond = 0;
+    double p99Milliseconds = 0;
+    long long requests = 0;
+    long long non2xx = 0;
+    long long socketErrors = 0;
+    std::string output;
+};
+
+struct BenchServer {
+    pid_t pid = -1;
+    // 0 when the server did not start.
+    int port = 0;
+};
+
+// Runs `server` with the service flag on 127.0.0.1:0 and the data folder, with the settings in
+// its environment; its log goes to dataDir/server.log.
+BenchServer StartServer(const std::string& server, const std::string& serviceFlag,
+                        const std::string& dataDir,
+                        const std::vector<std::pair<std::string, std::string>>& settings);
+void StopServer(BenchServer& server);
+
+// wrk with two threads, `connections` connections for `seconds` seconds, and the Lua script
+// that makes the requests, against http://127.0.0.1:port + path.
+WrkResult RunWrk(int port, const std::string& path, const std::string& script, int connections,
+                 int seconds);
+
+// The one number a SELECT count(...) gives on the database, read-only; -1 when it cannot.
+long long QueryCount(const std::string& database, const char* sql);
+
+} // namespace qorvex::bench
