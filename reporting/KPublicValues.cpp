@@ -1,24 +1,16 @@
 #include "KPublicValues.h"
 
+#include "KHex.h"
+
 namespace KDirectRavik {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 uint8_t PairValue(char high, char low) {
-    const int h = HexDigit(high);
+    const int h = KHex::Digit(high);
     if (h < 0)
         return 0;
-    const int l = HexDigit(low);
+    const int l = KHex::Digit(low);
     return static_cast<uint8_t>(l < 0 ? h : h * 16 + l);
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "KHex.h"
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -12,16 +14,6 @@ std::string Trimmed(const std::string& text) {
         return {};
     const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -82,8 +74,8 @@ int KServiceSettings::ReportMask(uint8_t& mask) const {
 
 bool KServiceSettings::ParseMask(const std::string& text, uint8_t& mask) {
     if (text.size() == 4 && text[0] == '0' && text[1] == 'x') {
-        const int high = HexDigit(text[2]);
-        const int low = HexDigit(text[3]);
+        const int high = KHex::Digit(text[2]);
+        const int low = KHex::Digit(text[3]);
         if (high < 0 || low < 0)
             return false;
         mask = static_cast<uint8_t>(high * 16 + low);

@@ -61,17 +61,26 @@ std::optional<QString> CRequest::unpackWxLoginToken(const QJsonObject& answer) {
     return token.toString();
 }
 
-void CRequest::Send(const QString& url, const QJsonObject& parameters, bool hasUserData,
-                    ObjectSuccess success, Failure failure) const {
+void CRequest::Post(const QString& url, const QJsonObject& parameters, BodyHandler handle,
+                    Failure failure) {
     NetworkManager::sendPOSTRequestWithURL(
         url, parameters,
-        [hasUserData, success = std::move(success), failure = std::move(failure)](
+        [handle = std::move(handle), failure = std::move(failure)](
             const std::optional<QByteArray>& body, const std::optional<NetworkManager::Response>&,
             const std::optional<QorError>& error) {
-            if (error) {
+            if (error)
                 failure(error);
-                return;
-            }
+            else
+                handle(body);
+        });
+}
+
+void CRequest::Send(const QString& url, const QJsonObject& parameters, bool hasUserData,
+                    ObjectSuccess success, Failure failure) const {
+    Post(
+        url, parameters,
+        [hasUserData, success = std::move(success),
+         failure](const std::optional<QByteArray>& body) {
             std::optional<QorError> unpackError;
             const std::optional<QJsonObject> answer =
                 UnpackData::unpackRresponse(body, hasUserData, unpackError);
@@ -79,7 +88,8 @@ void CRequest::Send(const QString& url, const QJsonObject& parameters, bool hasU
                 success(*answer);
             else
                 failure(unpackError);
-        });
+        },
+        failure);
 }
 
 void CRequest::UserLogin(quint8 kind, const QJsonObject& parameters, TokenSuccess success,
@@ -89,15 +99,9 @@ void CRequest::UserLogin(quint8 kind, const QJsonObject& parameters, TokenSucces
         failure(UnpackData::noUrlError());
         return;
     }
-    NetworkManager::sendPOSTRequestWithURL(
+    Post(
         url, parameters,
-        [success = std::move(success), failure = std::move(failure)](
-            const std::optional<QByteArray>& body, const std::optional<NetworkManager::Response>&,
-            const std::optional<QorError>& error) {
-            if (error) {
-                failure(error);
-                return;
-            }
+        [success = std::move(success), failure](const std::optional<QByteArray>& body) {
             std::optional<QorError> unpackError;
             const std::optional<QString> token = UnpackData::unpackLoginData(body, unpackError);
             if (token) {
@@ -107,7 +111,8 @@ void CRequest::UserLogin(quint8 kind, const QJsonObject& parameters, TokenSucces
             if (unpackError)
                 qCWarning(lcRequest) << "解析失败";
             failure(unpackError);
-        });
+        },
+        failure);
 }
 
 void CRequest::UserLoginByPhone(const QString& phone, const QString& code, TokenSuccess success,
@@ -174,35 +179,24 @@ void CRequest::CheckLoginState(const QString& identity, TokenSuccess success,
 }
 
 void CRequest::RefreshToken(const QString& token, Success success, Failure failure) const {
-    NetworkManager::sendPOSTRequestWithURL(
+    Post(
         KProgramContext::RefreshTokenUrl(), QJsonObject{{kCommon, tokenCommon(token)}},
-        [success = std::move(success), failure = std::move(failure)](
-            const std::optional<QByteArray>& body, const std::optional<NetworkManager::Response>&,
-            const std::optional<QorError>& error) {
-            if (error) {
-                failure(error);
-                return;
-            }
+        [success = std::move(success), failure](const std::optional<QByteArray>& body) {
             std::optional<QorError> unpackError;
             if (UnpackData::unpackRefreshToken(body, unpackError))
                 success();
             else
                 failure(unpackError);
-        });
+        },
+        failure);
 }
 
 void CRequest::FreshUserInfo(const QString& token, UserSuccess success, Failure failure) const {
     const QJsonObject common{{QStringLiteral("token"), token},
                              {QStringLiteral("server_id"), SvridImpl::GetSvrid()}};
-    NetworkManager::sendPOSTRequestWithURL(
+    Post(
         KProgramContext::RefreshUserInfoUrl(), QJsonObject{{kCommon, common}},
-        [success = std::move(success), failure = std::move(failure)](
-            const std::optional<QByteArray>& body, const std::optional<NetworkManager::Response>&,
-            const std::optional<QorError>& error) {
-            if (error) {
-                failure(error);
-                return;
-            }
+        [success = std::move(success), failure](const std::optional<QByteArray>& body) {
             std::optional<QorError> unpackError;
             const std::optional<QJsonObject> answer =
                 UnpackData::unpackRresponse(body, true, unpackError);
@@ -213,7 +207,8 @@ void CRequest::FreshUserInfo(const QString& token, UserSuccess success, Failure 
                 return;
             }
             success(data.toObject().toVariantMap());
-        });
+        },
+        failure);
 }
 
 void CRequest::IsBoundWithOpenID(const QString& openId, const QString& token, BindSuccess success,

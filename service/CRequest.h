@@ -8,6 +8,7 @@
 // when none is stored yet (SvridImpl::GetSvrid).
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -67,6 +68,10 @@ public:
 
 private:
     // Sends the body; the success handler gets the unpacked answer.
+    using BodyHandler = std::function<void(const std::optional<QByteArray>& body)>;
+    // Hands the answer's body to `handle`; a request that got no answer goes to `failure`.
+    static void Post(const QString& url, const QJsonObject& parameters, BodyHandler handle,
+                     Failure failure);
     void Send(const QString& url, const QJsonObject& parameters, bool hasUserData,
               ObjectSuccess success, Failure failure) const;
     static QJsonObject IdentityBody();

@@ -6,19 +6,7 @@
 
 #include <climits>
 
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+#include "KHex.h"
 
 bool KHmacMd5::Digest(const std::string& key, const void* data, size_t size,
                       unsigned char (&digest)[kDigestSize]) {
@@ -50,8 +38,8 @@ bool KHmacMd5::Verify(const std::string& key, const void* data, size_t size,
         return false;
     unsigned char given[kDigestSize];
     for (size_t i = 0; i < kDigestSize; ++i) {
-        const int high = HexValue(signature[2 * i]);
-        const int low = HexValue(signature[2 * i + 1]);
+        const int high = KHex::Digit(signature[2 * i]);
+        const int low = KHex::Digit(signature[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         given[i] = static_cast<unsigned char>(high * 16 + low);

@@ -8,45 +8,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <libsecret/secret.h>
 
 #include "Account.h"
 #include "CRequest.h"
 #include "CollectClient.h"
+#include "KeyringItem.h"
 #include "RequestOutcome.h"
 #include "ServerProcess.h"
 
 namespace {
 
 const char* const kKey = "e2e/Signing+Key=of-32-characters";
-
-// The token item as any Secret Service client sees it.
-std::optional<QString> KeyringToken() {
-    static const SecretSchema schema = {
-        "org.qorvex.Token",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-    };
-    gchar* found = secret_password_lookup_sync(&schema, nullptr, nullptr, "service", "qor_token",
-                                               "account", "qor_token", nullptr);
-    if (!found)
-        return std::nullopt;
-    const QString token = QString::fromUtf8(found);
-    secret_password_free(found);
-    return token;
-}
 
 class AccountEndToEndTest : public ::testing::Test {
 protected:
@@ -77,14 +49,14 @@ protected:
 };
 
 TEST_F(AccountEndToEndTest, GuestTokenIsKeptRefreshedAndTheOldOneRefused) {
-    ASSERT_FALSE(KeyringToken());
+    ASSERT_FALSE(KeyringItem());
     const auto guest =
         Run([](RequestOutcome& o) { CRequest().UserLoginByDeviceid(o.token(), o.failure()); });
     ASSERT_TRUE(guest->succeeded) << (guest->error ? guest->error->message().toStdString()
                                                    : std::string());
     const QString token = guest->tokenValue;
     EXPECT_EQ(token.size(), 64);
-    EXPECT_EQ(KeyringToken(), token) << "in the Secret Service";
+    EXPECT_EQ(KeyringItem(), token) << "in the Secret Service";
     EXPECT_EQ(Account::GetToken(), token);
 
     const auto user =
@@ -97,7 +69,7 @@ TEST_F(AccountEndToEndTest, GuestTokenIsKeptRefreshedAndTheOldOneRefused) {
     const auto refresh =
         Run([&](RequestOutcome& o) { CRequest().RefreshToken(token, o.done(), o.failure()); });
     ASSERT_TRUE(refresh->succeeded);
-    const std::optional<QString> fresh = KeyringToken();
+    const std::optional<QString> fresh = KeyringItem();
     ASSERT_TRUE(fresh);
     EXPECT_NE(*fresh, token) << "replaced";
     EXPECT_EQ(Account::GetToken(), fresh);
@@ -110,7 +82,7 @@ TEST_F(AccountEndToEndTest, GuestTokenIsKeptRefreshedAndTheOldOneRefused) {
     const auto oldRefresh =
         Run([&](RequestOutcome& o) { CRequest().RefreshToken(token, o.done(), o.failure()); });
     ASSERT_TRUE(oldRefresh->failed);
-    EXPECT_EQ(KeyringToken(), fresh) << "a refused refresh keeps the stored token";
+    EXPECT_EQ(KeyringItem(), fresh) << "a refused refresh keeps the stored token";
     const auto now =
         Run([&](RequestOutcome& o) { CRequest().FreshUserInfo(*fresh, o.user(), o.failure()); });
     EXPECT_EQ(now->userValue.value("open_id"), openId);
@@ -140,13 +112,13 @@ TEST_F(AccountEndToEndTest, PhoneSignInBindingAndAvatars) {
     });
     ASSERT_TRUE(signedIn->succeeded);
     const QString token = signedIn->tokenValue;
-    EXPECT_EQ(KeyringToken(), token);
+    EXPECT_EQ(KeyringItem(), token);
     const auto reused = Run([&](RequestOutcome& o) {
         CRequest().UserLoginByPhone(phone, QString::fromStdString(code), o.token(), o.failure());
     });
     ASSERT_TRUE(reused->failed);
     EXPECT_EQ(reused->error->code(), 4020) << "the code was good once";
-    EXPECT_EQ(KeyringToken(), token);
+    EXPECT_EQ(KeyringItem(), token);
 
     const auto user =
         Run([&](RequestOutcome& o) { CRequest().FreshUserInfo(token, o.user(), o.failure()); });
@@ -184,7 +156,7 @@ TEST_F(AccountEndToEndTest, AWrongSigningKeyGetsTheServicesAnswer) {
     ASSERT_TRUE(refused->failed);
     EXPECT_EQ(refused->error->code(), 4010);
     EXPECT_EQ(refused->error->message(), "请求签名无效");
-    EXPECT_FALSE(KeyringToken());
+    EXPECT_FALSE(KeyringItem());
     EXPECT_EQ(QueryRows(m_server.DataDir() + "/account.sqlite3", "SELECT count(*) FROM accounts")
                   .at(0)
                   .at(0),

@@ -6,44 +6,13 @@
 
 #include <QDir>
 #include <cstdlib>
-#include <libsecret/secret.h>
 
 #include "Account.h"
 #include "Defaults.h"
 #include "IsolatedHome.h"
+#include "KeyringItem.h"
 
 namespace {
-
-// The item as any Secret Service client sees it: service and account both "qor_token".
-std::optional<QString> LookUpItem() {
-    static const SecretSchema schema = {
-        "org.qorvex.Token",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-    };
-    GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(&schema, nullptr, &error, "service", "qor_token",
-                                               "account", "qor_token", nullptr);
-    EXPECT_EQ(error, nullptr) << (error ? error->message : "");
-    g_clear_error(&error);
-    if (!found)
-        return std::nullopt;
-    const QString token = QString::fromUtf8(found);
-    secret_password_free(found);
-    return token;
-}
 
 QString TestRoot() {
     return QString::fromLocal8Bit(qgetenv("QORVEX_TEST_ROOT"));
@@ -52,7 +21,7 @@ QString TestRoot() {
 // First, so that it also holds when all the tests run in one process.
 TEST(Keyring, NoTokenIsNone) {
     EXPECT_FALSE(Account::GetToken());
-    EXPECT_FALSE(LookUpItem());
+    EXPECT_FALSE(KeyringItem());
 }
 
 // One test: the token's state is the process's, and the first use decides the migration.
@@ -65,17 +34,17 @@ TEST(Keyring, TokenMovesIntoTheSecretServiceOnceAndRoundTrips) {
     ASSERT_TRUE(defaults.setValue(key, older));
     EXPECT_EQ(Account::GetToken(), older);
     EXPECT_FALSE(defaults.contains(key)) << "moved out of the defaults";
-    EXPECT_EQ(LookUpItem(), older);
+    EXPECT_EQ(KeyringItem(), older);
 
     // The move happens once: a value appearing in the defaults later is not taken.
     ASSERT_TRUE(defaults.setValue(key, QStringLiteral("planted")));
     EXPECT_EQ(Account::GetToken(), older);
 
     EXPECT_FALSE(Account::SaveUserToken(QVariant(3.5))) << "not a text";
-    EXPECT_EQ(LookUpItem(), older);
+    EXPECT_EQ(KeyringItem(), older);
 
     ASSERT_TRUE(Account::SaveUserToken(newer));
-    EXPECT_EQ(LookUpItem(), newer) << "replaced, not added";
+    EXPECT_EQ(KeyringItem(), newer) << "replaced, not added";
     EXPECT_EQ(Account::GetToken(), newer);
     EXPECT_FALSE(defaults.contains(key));
 
