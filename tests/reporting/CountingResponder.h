@@ -10,8 +10,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackServer.h"
 
 class CountingResponder {
 public:
@@ -36,11 +37,9 @@ public:
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
 private:
-    httplib::Server m_server;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<Request> m_vecRequests;
     bool m_bHolding = false;
-    int m_nPort = 0;
-    std::thread m_thread;
+    LoopbackServer m_http;
 };

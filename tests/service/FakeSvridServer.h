@@ -8,7 +8,8 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "LoopbackServer.h"
 
 class FakeSvridServer {
 public:
@@ -23,11 +24,9 @@ public:
     std::string LastContentType() const;
 
 private:
-    httplib::Server m_server;
     const std::string m_strAnswer;
     std::atomic<int> m_nRequests{0};
     mutable std::mutex m_mutex;
     std::string m_strContentType;
-    int m_nPort = 0;
-    std::thread m_thread;
+    LoopbackServer m_http;
 };

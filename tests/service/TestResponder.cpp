@@ -1,7 +1,6 @@
 #include "TestResponder.h"
 
 #include <chrono>
-#include <stdexcept>
 
 std::string TestResponder::Received::Header(const std::string& header) const {
     const auto found = headers.find(header);
@@ -9,30 +8,22 @@ std::string TestResponder::Received::Header(const std::string& header) const {
 }
 
 TestResponder::TestResponder() {
-    // One request per connection: a connection the client keeps open would hold up stop() for
-    // the whole keep-alive time.
-    m_server.set_keep_alive_max_count(1);
-    m_server.Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_vecRequests.push_back({request.path, request.headers, request.body});
-        const auto answer = m_mapAnswers.find(request.path);
-        if (answer == m_mapAnswers.end()) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(answer->second, "application/json");
-    });
-    m_nPort = m_server.bind_to_any_port("127.0.0.1");
-    if (m_nPort <= 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    while (!m_server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_http.Routes().Post(R"(/.*)",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                             std::lock_guard<std::mutex> lock(m_mutex);
+                             m_vecRequests.push_back({request.path, request.headers, request.body});
+                             const auto answer = m_mapAnswers.find(request.path);
+                             if (answer == m_mapAnswers.end()) {
+                                 response.status = 404;
+                                 return;
+                             }
+                             response.set_content(answer->second, "application/json");
+                         });
+    m_http.Start();
 }
 
 TestResponder::~TestResponder() {
-    m_server.stop();
-    m_thread.join();
+    m_http.Stop();
 }
 
 void TestResponder::Answer(const std::string& path, const std::string& body) {
@@ -41,7 +32,7 @@ void TestResponder::Answer(const std::string& path, const std::string& body) {
 }
 
 QString TestResponder::Url() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_nPort);
+    return QString::fromStdString(m_http.Url());
 }
 
 std::vector<TestResponder::Received> TestResponder::Requests() const {

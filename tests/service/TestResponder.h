@@ -9,8 +9,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackServer.h"
 
 class TestResponder {
 public:
@@ -34,10 +35,8 @@ public:
     std::vector<Received> Requests() const;
 
 private:
-    httplib::Server m_server;
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_mapAnswers;
     std::vector<Received> m_vecRequests;
-    int m_nPort = 0;
-    std::thread m_thread;
+    LoopbackServer m_http;
 };
