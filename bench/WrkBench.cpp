@@ -30,6 +30,12 @@ long long NumberAfter(const std::string& text, const std::string& label) {
 
 } // namespace
 
+const char* const kRoundRobinRequests = "local n = 0\n"
+                                        "request = function()\n"
+                                        "  n = n + 1\n"
+                                        "  return requests[n % #requests + 1]\n"
+                                        "end\n";
+
 BenchServer StartServer(const std::string& server, const std::string& serviceFlag,
                         const std::string& dataDir,
                         const std::vector<std::pair<std::string, std::string>>& settings) {

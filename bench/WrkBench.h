@@ -33,6 +33,9 @@ BenchServer StartServer(const std::string& server, const std::string& serviceFla
                         const std::vector<std::pair<std::string, std::string>>& settings);
 void StopServer(BenchServer& server);
 
+// The end of a wrk script whose "requests" table is filled: each request takes the next one.
+extern const char* const kRoundRobinRequests;
+
 // wrk with two threads, `connections` connections for `seconds` seconds, and the Lua script
 // that makes the requests, against http://127.0.0.1:port + path.
 WrkResult RunWrk(int port, const std::string& path, const std::string& script, int connections,

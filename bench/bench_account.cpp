@@ -58,11 +58,7 @@ std::string WriteScript(const std::filesystem::path& dir, const std::vector<Sign
             << "', {['Content-Type'] = 'application/json', ['X-MM-Productid'] = '13', "
                "['Accept'] = 'application/json', ['X-MM-Authorization'] = '"
             << item.signature << "'}, [==[" << item.body << "]==])\n";
-    lua << "local n = 0\n"
-           "request = function()\n"
-           "  n = n + 1\n"
-           "  return requests[n % #requests + 1]\n"
-           "end\n";
+    lua << kRoundRobinRequests;
     return script.string();
 }
 

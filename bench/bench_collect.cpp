@@ -69,11 +69,7 @@ std::string WriteScript(const std::filesystem::path& dir,
                              "  requests[i] = wrk.format('POST', '/c/v2/', nil, f:read('*a'))\n"
                              "  f:close()\n"
                              "end\n"
-                             "local n = 0\n"
-                             "request = function()\n"
-                             "  n = n + 1\n"
-                             "  return requests[n % #requests + 1]\n"
-                             "end\n";
+                          << kRoundRobinRequests;
     return script.string();
 }
 

@@ -71,25 +71,24 @@ void SandBoxHelper::stopAccessingAll() {
 }
 
 void SandBoxHelper::startAccessingWithKey(const QString& path) {
-    if (!m_bookmarks.contains(path))
-        return;
-    if (!resolveGrant(path)) {
-        qCWarning(lcSandBox) << "error";
-        m_bookmarks.remove(path);
-        saveBookmard();
-    }
     // A resolved grant needs no activation here: there is no sandbox to open.
+    keepResolvedGrant(path);
+}
+
+bool SandBoxHelper::keepResolvedGrant(const QString& path) {
+    if (!m_bookmarks.contains(path))
+        return false;
+    if (resolveGrant(path))
+        return true;
+    qCWarning(lcSandBox) << "error";
+    m_bookmarks.remove(path);
+    saveBookmard();
+    return false;
 }
 
 void SandBoxHelper::stopAccessingWithKey(const QString& path, bool isNeedDelete) {
-    if (!m_bookmarks.contains(path))
+    if (!keepResolvedGrant(path))
         return;
-    if (!resolveGrant(path)) {
-        qCWarning(lcSandBox) << "error";
-        m_bookmarks.remove(path);
-        saveBookmard();
-        return;
-    }
     if (isNeedDelete) {
         m_bookmarks.remove(path);
         saveBookmard();

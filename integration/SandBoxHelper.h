@@ -57,6 +57,8 @@ public:
     static QString rootPath();
 
 private:
+    // True when the path has a grant that still resolves; one that no longer does is dropped.
+    bool keepResolvedGrant(const QString& path);
     SandBoxHelper();
     void storeChosen(const QUrl& chosen);
 
