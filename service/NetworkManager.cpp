@@ -9,7 +9,6 @@
 #include "AsyncRequest.h"
 #include "KHmacMd5.h"
 #include "KServiceSettings.h"
-#include "OCUtil.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ void NetworkManager::sendPOSTRequestWithURL(const QString& url,
         const QString key = signingKey();
         if (key.isEmpty()) {
             completion(std::nullopt, std::nullopt,
-                       OCUtil::errorWithCode(kNoSigningKey, tr("服务器异常")));
+                       QorError(kNoSigningKey, tr("服务器异常")));
             return;
         }
         body = QJsonDocument(*parameters).toJson(QJsonDocument::Compact);

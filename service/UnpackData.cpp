@@ -5,7 +5,6 @@
 #include <QLoggingCategory>
 
 #include "Account.h"
-#include "OCUtil.h"
 
 namespace {
 
@@ -22,11 +21,11 @@ std::optional<QString> nonEmptyText(const QJsonObject& object, const QString& na
 } // namespace
 
 QorError UnpackData::noUrlError() {
-    return OCUtil::errorWithCode(kNoUrl, tr("服务器异常"));
+    return QorError(kNoUrl, tr("服务器异常"));
 }
 
 QorError UnpackData::badAnswerError() {
-    return OCUtil::errorWithCode(kBadAnswer, tr("服务器返回数据异常"));
+    return QorError(kBadAnswer, tr("服务器返回数据异常"));
 }
 
 std::optional<QJsonObject> UnpackData::unpackRresponse(const std::optional<QByteArray>& body,
@@ -56,7 +55,7 @@ std::optional<QJsonObject> UnpackData::unpackRresponse(const std::optional<QByte
     if (ret.toDouble() != 0) {
         const QString message = common.toObject().value(QStringLiteral("msg")).toString();
         qCWarning(lcUnpack).noquote() << "error msg:" << message;
-        error = OCUtil::errorWithCode(static_cast<int>(ret.toDouble()), message);
+        error = QorError(static_cast<int>(ret.toDouble()), message);
         return std::nullopt;
     }
     const QJsonValue data = answer.value(QStringLiteral("data"));

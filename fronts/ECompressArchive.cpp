@@ -71,6 +71,11 @@ QString ECompressArchive::RemainText(int32_t seconds) {
     return tr("%1：%2").arg(tr("剩余时间"), OCUtil::getLastTime(std::max(seconds, 0), true));
 }
 
+QString ECompressArchive::ArchivePathFor(const QString& outPath, uint level) {
+    return QString::fromStdWString(
+        CompressCallBackInterface::ArchivePathFor(Wide(outPath), level));
+}
+
 CompressCallBackInterface* ECompressArchive::caller() const {
     std::lock_guard<std::mutex> guard(m_callerLock);
     return m_caller.get();

@@ -56,6 +56,10 @@ public:
     void releaseCaller();
     void NotifyProgressClose();
 
+    // The path the job will write for an output path at this level: the extension is added when
+    // the whole path has no ".".
+    static QString ArchivePathFor(const QString& outPath, uint level);
+
     static const QStringList& g_vecSubSection();
     static const QMap<QString, QString>& g_mapSubSection();
     static const QMap<int, QString>& g_mapCompressSize();

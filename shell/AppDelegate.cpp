@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "BaseWindowController.h"
-#include "CompressCallBackInterface.h"
 #include "Dispatch.h"
+#include "ECompressArchive.h"
 #include "GroupContainer.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
@@ -158,8 +158,7 @@ void AppDelegate::handleCompressToHere() {
         return;
     // The job adds the extension to a path without one; the unique name must be the one it will
     // write, or an existing archive of that name would be updated instead of left alone.
-    const QString archivePath = QString::fromStdWString(
-        CompressCallBackInterface::ArchivePathFor(request->outPath.toStdWString(), kFasterLevel));
+    const QString archivePath = ECompressArchive::ArchivePathFor(request->outPath, kFasterLevel);
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(kCompression, true);
     dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request->files, QString());

@@ -1,0 +1,47 @@
+# cmake -DROOT=<source dir> -P cmake/LayerCheck.cmake
+#
+# Reads every quoted #include of the layer folders and fails when a file includes a header of a
+# folder above its own, or when two layers hold a header of the same name (includes name headers
+# without their folder, so a name must say where it lives).
+set(PROJECT_SOURCE_DIR "${ROOT}")
+include("${CMAKE_CURRENT_LIST_DIR}/Layers.cmake")
+
+set(failures 0)
+foreach(layer IN LISTS QORVEX_LAYERS)
+    file(GLOB_RECURSE headers RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h")
+    foreach(header IN LISTS headers)
+        get_filename_component(name "${header}" NAME)
+        if(DEFINED owner_${name})
+            message(SEND_ERROR "${header}: the name is also ${owner_${name}}")
+            math(EXPR failures "${failures} + 1")
+        endif()
+        set(owner_${name} "${header}")
+        set(layer_${name} "${layer}")
+    endforeach()
+endforeach()
+
+foreach(layer IN LISTS QORVEX_LAYERS)
+    list(FIND QORVEX_LAYERS "${layer}" own)
+    file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+            get_filename_component(name "${included}" NAME)
+            if(NOT DEFINED layer_${name})
+                continue()
+            endif()
+            list(FIND QORVEX_LAYERS "${layer_${name}}" other)
+            if(other GREATER own)
+                message(SEND_ERROR "${source} includes ${owner_${name}}: ${layer_${name}}/ is above ${layer}/")
+                math(EXPR failures "${failures} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} include(s) against the layers")
+endif()
+list(JOIN QORVEX_LAYERS " < " order)
+message(STATUS "layers hold: ${order}")
