@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes this Debian machine ready for Qorvex, builds it, then tests, runs or benchmarks it.
 #
-#   ./build.sh test [--asan] [ctest arguments...]   build and run the test suite
-#   ./build.sh run [arguments...]                    build and start the program
-#   ./build.sh bench                                 build and run the benchmarks
+#   ./build.sh test [--asan] [-DNAME=VALUE...] [ctest arguments...]   build and run the test suite
+#   ./build.sh run [-DNAME=VALUE...] [arguments...]                    build and start the program
+#   ./build.sh bench [-DNAME=VALUE...]                                 build and run the benchmarks
+#
+# -D options go to CMake; the build folder is configured again whenever they differ from the last
+# configuration's or a CMake file is newer than its cache.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -90,12 +93,27 @@ prepare_machine() {
     fi
 }
 
+# True when DIR must be configured (again) for these cmake options: never configured, configured
+# with other options, or a CMake file changed since. The options file is the stamp of the last
+# configuration (CMake leaves an unchanged cache untouched).
+needs_configure() {
+    local dir=$1 stamp=$1/.configure-options newer
+    shift
+    [ -f "$dir/build.ninja" ] && [ -f "$stamp" ] || return 0
+    [ "$(cat "$stamp")" = "$*" ] || return 0
+    newer=$(find "$ROOT" \( -path "$ROOT/build" -o -path "$ROOT/build-*" -o -path "$ROOT/.git" \) -prune \
+        -o \( -name CMakeLists.txt -o -name '*.cmake' \) -newer "$stamp" -print -quit)
+    [ -n "$newer" ]
+}
+
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
     local dir=$1
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$dir" -G Ninja -DSEVENZIP_SOURCE_DIR="$(engine_source_dir)" "$@"
+    local options=(-DSEVENZIP_SOURCE_DIR="$(engine_source_dir)" "$@" "${CMAKE_OPTIONS[@]}")
+    if needs_configure "$dir" "${options[@]}"; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
+        printf '%s' "${options[*]}" >"$dir/.configure-options"
     fi
     cmake --build "$dir"
 }
@@ -115,11 +133,20 @@ run_tests() {
 
 cmd=${1:-}
 [ $# -gt 0 ] && shift
+ASAN=0
+if [ "$cmd" = test ] && [ "${1:-}" = "--asan" ]; then
+    ASAN=1
+    shift
+fi
+CMAKE_OPTIONS=()
+while [ $# -gt 0 ] && [[ $1 == -D* ]]; do
+    CMAKE_OPTIONS+=("$1")
+    shift
+done
 case "$cmd" in
 test)
     prepare_machine
-    if [ "${1:-}" = "--asan" ]; then
-        shift
+    if [ "$ASAN" = 1 ]; then
         build_asan
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
         run_tests "$ROOT/build-asan" "$@"
@@ -141,7 +168,7 @@ bench)
     done
     ;;
 *)
-    echo "usage: $0 test [--asan] [ctest arguments...] | run [arguments...] | bench" >&2
+    echo "usage: $0 test [--asan] [-DNAME=VALUE...] [ctest arguments...] | run [-DNAME=VALUE...] [arguments...] | bench [-DNAME=VALUE...]" >&2
     exit 2
     ;;
 esac

@@ -24,6 +24,7 @@
 #include "KFormatRegistry.h"
 #include "KStringConvert.h"
 #include "QorFileData.h"
+#include "Translations.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ int Info() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The fronts word their progress texts in the interface language, as in the windows.
+    Translations::install(QLocale());
     installEngineLog();
     CliTerminal::catchInterrupt();
     if (argc >= 2) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <thread>
 
 #include "TestSupport.h"
@@ -123,6 +124,31 @@ TEST(Cli, OneArchivePerInputAndLevels) {
     ASSERT_EQ(Cli({"a", "--level", "3", (dir / "three.zip").string(), (dir / "b").string()}).status,
               0);
     EXPECT_EQ(Run7zz({"t", (dir / "three.zip").string()}), 0);
+}
+
+// The progress line speaks the user's language, as the windows do, and gives its speed per
+// second.
+TEST(Cli, ProgressLineInTheLanguageOfTheLocale) {
+    struct Case {
+        const char* lang;
+        std::regex line;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", std::regex("100%  Compression speed: \\d+ [KM]B/s  Time left: ")},
+        {"zh_CN.UTF-8", std::regex("100%  压缩速度：\\d+ [KM]B/s  剩余时间：")},
+    };
+    TempDir dir;
+    WriteFile(dir / "in" / "data.bin", RandomBytes(200000, 9));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const fs::path archive = dir / (std::string(c.lang) + ".7z");
+        const ProcessResult made =
+            RunProgram("/usr/bin/env", {"-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE",
+                                        std::string("LANG=") + c.lang, QORVEX_CLI, "a",
+                                        archive.string(), (dir / "in").string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_TRUE(std::regex_search(made.out, c.line)) << made.out;
+    }
 }
 
 TEST(Cli, OverwriteAnswersWithoutATerminal) {

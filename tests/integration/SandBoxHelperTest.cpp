@@ -247,8 +247,11 @@ TEST_F(SandBoxTest, AStoredFolderThatWasDeletedIsGoneAfterTheNextLaunch) {
 TEST_F(SandBoxTest, ShowingAFolderFallsBackToTheDesktop) {
     EXPECT_TRUE(helper.openDirectory(home + "/Projects"));
     EXPECT_TRUE(helper.openDirectory(home + "/Projects/removed-meanwhile"));
-    EXPECT_TRUE(WaitFor([] { return OpenedFolders().size() == 2; }));
-    EXPECT_EQ(OpenedFolders(), (QStringList{home + "/Projects", SandBoxHelper::desktopPath()}));
+    ASSERT_TRUE(WaitFor([] { return OpenedFolders().size() == 2; }));
+    // Each folder is shown by an opener of its own: they may finish in either order.
+    QStringList opened = OpenedFolders();
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList{SandBoxHelper::desktopPath(), home + "/Projects"}));
     EXPECT_EQ(SandBoxHelper::desktopPath(), home + "/Desktop");
 }
 
