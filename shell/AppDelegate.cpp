@@ -23,8 +23,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
 
-constexpr uint kCompression = 1;
-constexpr uint kExtraction = 2;
 constexpr uint kFasterLevel = 1;
 
 QString schemeOf(const QString& url) {
@@ -160,7 +158,7 @@ void AppDelegate::handleCompressToHere() {
     // write, or an existing archive of that name would be updated instead of left alone.
     const QString archivePath = ECompressArchive::ArchivePathFor(request->outPath, kFasterLevel);
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-    dialog->setDialogType(kCompression, true);
+    dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
     dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request->files, QString());
 }
 
@@ -175,7 +173,7 @@ void AppDelegate::handleDeompressToHere() {
         const QString destination =
             QDir(request->outPath).filePath(QFileInfo(archive).completeBaseName());
         auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-        dialog->setDialogType(kExtraction, true);
+        dialog->setDialogType(ProgressDialog::DialogType::Extraction, true);
         dialog->StartDecompress(destination, {archive});
     }
 }

@@ -50,8 +50,8 @@ TEST_F(RegistryTest, AShownDialogLeavesWhenItsWindowHasClosed) {
 TEST_F(RegistryTest, TwoProgressWindowsKeepTheApplicationUntilBothClose) {
     QPointer<ProgressDialog> first = BaseWindowController::initWithDialogName<ProgressDialog>();
     QPointer<ProgressDialog> second = BaseWindowController::initWithDialogName<ProgressDialog>();
-    first->setDialogType(2, true);
-    second->setDialogType(1, true);
+    first->setDialogType(ProgressDialog::DialogType::Extraction, true);
+    second->setDialogType(ProgressDialog::DialogType::Compression, true);
     first->showDialog();
     second->showDialog();
     ASSERT_TRUE(WaitFor([&] { return first->isVisible() && second->isVisible(); }));
