@@ -40,7 +40,7 @@ constexpr int kOverwriteAlertWidth = 460;
 
 } // namespace
 
-ProgressDialog::ProgressDialog()
+ProgressDialog::ProgressDialog(LayoutResource::Key)
     : m_relay(std::make_shared<ProgressRelay>(this)),
       m_frontQueue(platform::dispatch::SerialQueue::create()), m_view(new ProgressView(this)) {
     auto* layout = new QVBoxLayout(this);

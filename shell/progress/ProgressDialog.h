@@ -18,12 +18,12 @@ class ProgressView;
 
 class ProgressDialog : public BaseWindowController {
     Q_OBJECT
-    friend class LayoutResource;
 
 public:
     // The operation the window accompanies; Unset until the caller says.
     enum class DialogType { Unset, Compression, Extraction };
 
+    explicit ProgressDialog(LayoutResource::Key);
     ~ProgressDialog() override;
 
     DialogType dialogType() const { return m_dialogType; }
@@ -58,7 +58,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    ProgressDialog();
     void resetData();
     void startCompression(const QString& path, std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir,

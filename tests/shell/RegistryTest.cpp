@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
+#include "LayoutResource.h"
+#include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
@@ -24,6 +27,38 @@ protected:
 
     QSignalSpy ends{&delegate, &AppDelegate::applicationShouldTerminate};
 };
+
+template <typename Dialog>
+concept MadeByClass = requires {
+    BaseWindowController::initWithDialogName<Dialog>();
+};
+static_assert(MadeByClass<ProgressDialog> && MadeByClass<PasswordDialog> &&
+              MadeByClass<PasswordExtractDialog>);
+static_assert(!MadeByClass<BaseWindowController> && !MadeByClass<QorAlert>,
+              "a class the layout resource does not hold is refused when compiled");
+
+TEST_F(RegistryTest, EachIdentifierMakesItsDialogAndAnUnknownOneNothing) {
+    const struct {
+        const char* identifier;
+        const QMetaObject* made;
+    } cases[] = {
+        {"ProgressDialog", &ProgressDialog::staticMetaObject},
+        {"PasswordDialog", &PasswordDialog::staticMetaObject},
+        {"PasswordExtractDialog", &PasswordExtractDialog::staticMetaObject},
+        {"progressdialog", nullptr},
+        {"ProgressDialog ", nullptr},
+        {"BaseWindowController", nullptr},
+        {"QorAlert", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const std::unique_ptr<QWidget> page(
+            LayoutResource::instantiate(QString::fromLatin1(c.identifier)));
+        EXPECT_EQ(page ? page->metaObject() : nullptr, c.made);
+    }
+    EXPECT_TRUE(delegate.dialogArray().isEmpty()) << "made, not registered";
+}
 
 TEST_F(RegistryTest, ADialogNeverShownLeavesAtOnceWhenClosed) {
     QPointer<ProgressDialog> dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
