@@ -25,16 +25,19 @@ void NotificationCenter::removeObserver(QObject* observer) {
 }
 
 void NotificationCenter::post(const QString& name, QObject* object, const QVariantMap& userInfo) {
+    deliver({name, object, userInfo, {}});
+}
+
+void NotificationCenter::deliver(const Notification& notification) {
     // Handlers run unlocked: one may post again or change the observers.
     std::vector<Handler> handlers;
     {
         QMutexLocker lock(&m_lock);
         for (const Entry& entry : m_entries) {
-            if (entry.name == name && !entry.observer.isNull())
+            if (entry.name == notification.name && !entry.observer.isNull())
                 handlers.push_back(entry.handler);
         }
     }
-    const Notification notification{name, object, userInfo};
     for (const Handler& handler : handlers)
         handler(notification);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "BaseWindowController.h"
+#include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
 #include "GroupContainer.h"
@@ -23,8 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
 
-constexpr uint kCompression = 1;
-constexpr uint kExtraction = 2;
 constexpr uint kFasterLevel = 1;
 
 QString schemeOf(const QString& url) {
@@ -160,7 +159,7 @@ void AppDelegate::handleCompressToHere() {
     // write, or an existing archive of that name would be updated instead of left alone.
     const QString archivePath = ECompressArchive::ArchivePathFor(request->outPath, kFasterLevel);
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-    dialog->setDialogType(kCompression, true);
+    dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
     dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request->files, QString());
 }
 
@@ -175,28 +174,39 @@ void AppDelegate::handleDeompressToHere() {
         const QString destination =
             QDir(request->outPath).filePath(QFileInfo(archive).completeBaseName());
         auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-        dialog->setDialogType(kExtraction, true);
+        dialog->setDialogType(ProgressDialog::DialogType::Extraction, true);
         dialog->StartDecompress(destination, {archive});
     }
 }
 
 void AppDelegate::handleNotification(const platform::Notification& notification) {
-    auto* dialog = qobject_cast<BaseWindowController*>(
-        notification.userInfo.value(QStringLiteral("dialog")).value<QObject*>());
-    if (!dialog)
+    const std::optional<DialogAnnouncement> announcement =
+        notification.payloadAs<DialogAnnouncement>();
+    if (!announcement || !announcement->dialog)
         return;
-    if (notification.userInfo.value(QStringLiteral("flag")).toString() == QLatin1String("add")) {
-        if (m_dialogs.contains(dialog))
-            return;
-        m_dialogs.append(dialog);
-        qCInfo(lcRequests, "open dialogs: %lld", static_cast<long long>(m_dialogs.size()));
-        // A dialog can also end with its parent window (a prompt over a progress window).
-        connect(dialog, &QObject::destroyed, this, [this, dialog] {
-            m_dialogs.removeAll(dialog);
-            postTerminationCheck();
-        });
+    switch (announcement->change) {
+    case DialogAnnouncement::Change::Added:
+        addDialog(announcement->dialog);
+        return;
+    case DialogAnnouncement::Change::Removed:
+        removeDialog(announcement->dialog);
         return;
     }
+}
+
+void AppDelegate::addDialog(BaseWindowController* dialog) {
+    if (m_dialogs.contains(dialog))
+        return;
+    m_dialogs.append(dialog);
+    qCInfo(lcRequests, "open dialogs: %lld", static_cast<long long>(m_dialogs.size()));
+    // A dialog can also end with its parent window (a prompt over a progress window).
+    connect(dialog, &QObject::destroyed, this, [this, dialog] {
+        m_dialogs.removeAll(dialog);
+        postTerminationCheck();
+    });
+}
+
+void AppDelegate::removeDialog(BaseWindowController* dialog) {
     if (m_dialogs.removeAll(dialog) == 0)
         return;
     // The registry held the dialog, so leaving it is the dialog's end; later, because the removal

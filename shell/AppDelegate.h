@@ -52,6 +52,8 @@ private:
     // The paths the file-manager extension left for a compress or extract request; none (after
     // telling the user) when the output folder is out of reach.
     static std::optional<HandOff> readHandOff();
+    void addDialog(BaseWindowController* dialog);
+    void removeDialog(BaseWindowController* dialog);
     void postTerminationCheck();
     void checkTermination();
 

@@ -5,12 +5,20 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "NotificationCenter.h"
 
 namespace {
+
 Q_LOGGING_CATEGORY(lcDialogs, "qorvex.workflows.dialogs")
+
+void announce(DialogAnnouncement::Change change, BaseWindowController* dialog) {
+    platform::NotificationCenter::defaultCenter().postValue(
+        BaseWindowController::kDialogNotification, DialogAnnouncement{change, dialog});
 }
+
+} // namespace
 
 const QString BaseWindowController::kDialogNotification = QStringLiteral("dialogNotification");
 
@@ -58,17 +66,11 @@ void BaseWindowController::done(int result) {
 }
 
 void BaseWindowController::notificationAddDialog() {
-    platform::NotificationCenter::defaultCenter().post(
-        kDialogNotification, nullptr,
-        {{QStringLiteral("flag"), QStringLiteral("add")},
-         {QStringLiteral("dialog"), QVariant::fromValue<QObject*>(this)}});
+    announce(DialogAnnouncement::Change::Added, this);
 }
 
 void BaseWindowController::notificationRemoveDialog() {
-    platform::NotificationCenter::defaultCenter().post(
-        kDialogNotification, nullptr,
-        {{QStringLiteral("flag"), QStringLiteral("remove")},
-         {QStringLiteral("dialog"), QVariant::fromValue<QObject*>(this)}});
+    announce(DialogAnnouncement::Change::Removed, this);
 }
 
 // The window is movable by its background: a press that no control took starts a move.

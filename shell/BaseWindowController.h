@@ -14,11 +14,12 @@ class BaseWindowController : public QDialog {
 public:
     static const QString kDialogNotification;
 
-    // The dialog of that class from the layout resource, loaded and registered.
-    template <typename Dialog> static Dialog* initWithDialogName() {
-        auto* dialog = qobject_cast<Dialog*>(
-            LayoutResource::instantiate(QString::fromLatin1(Dialog::staticMetaObject.className())));
-        Q_ASSERT_X(dialog, "initWithDialogName", "a dialog missing from the layout resource");
+    // The dialog of that class from the layout resource, loaded and registered; a class the
+    // resource does not hold does not compile.
+    template <typename Dialog>
+    requires LayoutResource::holds<Dialog>
+    static Dialog* initWithDialogName() {
+        Dialog* dialog = LayoutResource::instantiate<Dialog>();
         static_cast<BaseWindowController*>(dialog)->windowDidLoad();
         dialog->notificationAddDialog();
         return dialog;

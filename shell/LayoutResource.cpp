@@ -1,19 +1,32 @@
 #include "LayoutResource.h"
 
-#include <QHash>
-#include <functional>
+#include <array>
 
 #include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
 #include "ProgressDialog.h"
 
-QObject* LayoutResource::instantiate(const QString& identifier) {
-    using Factory = std::function<QObject*()>;
-    static const QHash<QString, Factory> factories = {
-        {QStringLiteral("ProgressDialog"), [] { return new ProgressDialog; }},
-        {QStringLiteral("PasswordDialog"), [] { return new PasswordDialog; }},
-        {QStringLiteral("PasswordExtractDialog"), [] { return new PasswordExtractDialog; }},
-    };
-    const auto factory = factories.constFind(identifier);
-    return factory == factories.cend() ? nullptr : (*factory)();
+namespace {
+
+struct Entry {
+    const char* identifier;
+    QWidget* (*make)();
+};
+
+template <typename... Pages>
+const std::array<Entry, sizeof...(Pages)>& entriesOf(LayoutResource::List<Pages...>) {
+    static const std::array<Entry, sizeof...(Pages)> entries{
+        {{Pages::staticMetaObject.className(),
+          []() -> QWidget* { return LayoutResource::instantiate<Pages>(); }}...}};
+    return entries;
+}
+
+} // namespace
+
+QWidget* LayoutResource::instantiate(const QString& identifier) {
+    for (const Entry& entry : entriesOf(Pages())) {
+        if (identifier == QLatin1String(entry.identifier))
+            return entry.make();
+    }
+    return nullptr;
 }

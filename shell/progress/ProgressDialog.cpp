@@ -22,9 +22,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProgress, "qorvex.workflows.progress")
 
-constexpr uint kCompression = 1;
-constexpr uint kExtraction = 2;
-
 struct OverwriteChoice {
     const char* text;
     int code;
@@ -43,7 +40,7 @@ constexpr int kOverwriteAlertWidth = 460;
 
 } // namespace
 
-ProgressDialog::ProgressDialog()
+ProgressDialog::ProgressDialog(LayoutResource::Key)
     : m_relay(std::make_shared<ProgressRelay>(this)),
       m_frontQueue(platform::dispatch::SerialQueue::create()), m_view(new ProgressView(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -88,16 +85,16 @@ void ProgressDialog::resetData() {
     }
     m_currentOutPath.clear();
     m_autoOpenDirectory = false;
-    m_dialogType = 0;
+    m_dialogType = DialogType::Unset;
 }
 
-void ProgressDialog::setDialogType(uint type, bool isOpenDirectory) {
+void ProgressDialog::setDialogType(DialogType type, bool isOpenDirectory) {
     m_dialogType = type;
     m_autoOpenDirectory = isOpenDirectory;
-    if (type == kCompression) {
+    if (type == DialogType::Compression) {
         m_view->titleLabel()->setText(tr("正在生成压缩文件"));
         m_view->subTitleLabel()->setText(tr("正在压缩文件…"));
-    } else if (type == kExtraction) {
+    } else if (type == DialogType::Extraction) {
         m_view->titleLabel()->setText(tr("正在解压压缩包"));
         m_view->subTitleLabel()->setText(tr("正在解压文件…"));
     }
@@ -177,9 +174,9 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
     }
     if (percent < 0) {
         qCInfo(lcProgress) << "nPercent : 失败";
-        if (m_dialogType == kCompression)
+        if (m_dialogType == DialogType::Compression)
             showAlertMessage(tr("压缩失败"));
-        else if (m_dialogType == kExtraction)
+        else if (m_dialogType == DialogType::Extraction)
             showAlertMessage(tr("解压缩失败"));
         closeDialog();
         return;
@@ -236,9 +233,9 @@ void ProgressDialog::CryptoGetTextPassword(const QString& archivePath,
 }
 
 void ProgressDialog::confirmButtonClicked(bool paused) {
-    if (m_dialogType == kCompression && m_compress)
+    if (m_dialogType == DialogType::Compression && m_compress)
         m_frontQueue->async([front = m_compress, paused] { front->PauseArchive(paused); });
-    else if (m_dialogType == kExtraction && m_decompress)
+    else if (m_dialogType == DialogType::Extraction && m_decompress)
         m_frontQueue->async([front = m_decompress, paused] { front->PauseArchive(paused); });
     m_view->confirmButton()->setText(paused ? tr("继续") : tr("暂停"));
 }

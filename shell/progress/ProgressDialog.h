@@ -18,18 +18,20 @@ class ProgressView;
 
 class ProgressDialog : public BaseWindowController {
     Q_OBJECT
-    friend class LayoutResource;
 
 public:
+    // The operation the window accompanies; Unset until the caller says.
+    enum class DialogType { Unset, Compression, Extraction };
+
+    explicit ProgressDialog(LayoutResource::Key);
     ~ProgressDialog() override;
 
-    // 0 none, 1 compression, 2 extraction.
-    uint dialogType() const { return m_dialogType; }
+    DialogType dialogType() const { return m_dialogType; }
     bool isAutoOpenDirectory() const { return m_autoOpenDirectory; }
     const QString& currentOutPath() const { return m_currentOutPath; }
     ProgressView* view() const { return m_view; }
 
-    void setDialogType(uint type, bool isOpenDirectory);
+    void setDialogType(DialogType type, bool isOpenDirectory);
     void StartCompressFaster(const QString& path, const QStringList& files,
                              const QString& password);
     void StartCompressMinimum(const QString& path, const QStringList& files,
@@ -56,13 +58,12 @@ protected:
     void windowDidLoad() override;
 
 private:
-    ProgressDialog();
     void resetData();
     void startCompression(const QString& path, std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir,
                          std::function<int(EExtractArchive&, const QString&)> start);
 
-    uint m_dialogType = 0;
+    DialogType m_dialogType = DialogType::Unset;
     bool m_autoOpenDirectory = false;
     QString m_currentOutPath;
     std::shared_ptr<ECompressArchive> m_compress;

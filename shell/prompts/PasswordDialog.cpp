@@ -4,7 +4,7 @@
 
 #include "PasswordView.h"
 
-PasswordDialog::PasswordDialog() : m_view(new PasswordView(this)) {
+PasswordDialog::PasswordDialog(LayoutResource::Key) : m_view(new PasswordView(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

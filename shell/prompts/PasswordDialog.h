@@ -10,9 +10,10 @@ class PasswordView;
 
 class PasswordDialog : public BaseWindowController {
     Q_OBJECT
-    friend class LayoutResource;
 
 public:
+    explicit PasswordDialog(LayoutResource::Key);
+
     PasswordView* view() const { return m_view; }
 
     using BaseWindowController::showDialog;
@@ -21,7 +22,5 @@ public:
     void showDialog(const std::function<void(const QString&)>& completion);
 
 private:
-    PasswordDialog();
-
     PasswordView* m_view;
 };

@@ -10,7 +10,8 @@ constexpr qsizetype kLongestName = 21;
 constexpr qsizetype kKeptEnds = (kLongestName - 3) / 2;
 } // namespace
 
-PasswordExtractDialog::PasswordExtractDialog() : m_view(new PasswordExtractView(this)) {
+PasswordExtractDialog::PasswordExtractDialog(LayoutResource::Key)
+    : m_view(new PasswordExtractView(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -10,9 +10,10 @@ class PasswordExtractView;
 
 class PasswordExtractDialog : public BaseWindowController {
     Q_OBJECT
-    friend class LayoutResource;
 
 public:
+    explicit PasswordExtractDialog(LayoutResource::Key);
+
     PasswordExtractView* view() const { return m_view; }
 
     // The question names the archive; a name longer than 21 characters is shortened to its
@@ -28,7 +29,5 @@ public:
     void showDialogOver(QWidget* window, std::function<void(const QString&)> completion);
 
 private:
-    PasswordExtractDialog();
-
     PasswordExtractView* m_view;
 };

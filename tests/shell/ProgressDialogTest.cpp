@@ -30,7 +30,9 @@ QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-ProgressDialog* NewProgress(uint type) {
+using Kind = ProgressDialog::DialogType;
+
+ProgressDialog* NewProgress(Kind type) {
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(type, true);
     return dialog;
@@ -86,20 +88,23 @@ void ExpectArchived(const fs::path& archive, const fs::path& source, const fs::p
 
 TEST_F(ShellTest, ViewShowsTitlesPercentSpeedAndRemainingTime) {
     const struct {
-        uint type;
+        Kind type;
         const char* title;
         const char* subtitle;
         QString speed;
         QString remain;
         const char* screenshot;
     } cases[] = {
-        {1, "正在生成压缩文件", "正在压缩文件…", ECompressArchive::SpeedText(3 * 1048576 + 5),
-         ECompressArchive::RemainText(75), "progress_compress"},
-        {2, "正在解压压缩包", "正在解压文件…", EExtractArchive::SpeedText(640 * 1024),
-         EExtractArchive::RemainText(3725), "progress_extract"},
+        {Kind::Compression, "正在生成压缩文件", "正在压缩文件…",
+         ECompressArchive::SpeedText(3 * 1048576 + 5), ECompressArchive::RemainText(75),
+         "progress_compress"},
+        {Kind::Extraction, "正在解压压缩包", "正在解压文件…",
+         EExtractArchive::SpeedText(640 * 1024), EExtractArchive::RemainText(3725),
+         "progress_extract"},
     };
     for (const auto& c : cases) {
         QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        EXPECT_EQ(dialog->dialogType(), c.type);
         EXPECT_EQ(dialog->view()->titleLabel()->text(), Tr("ProgressDialog", c.title));
         EXPECT_EQ(dialog->view()->subTitleLabel()->text(), Tr("ProgressDialog", c.subtitle));
         EXPECT_EQ(dialog->view()->confirmButton()->text(), Tr("ProgressView", "暂停"));
@@ -130,7 +135,7 @@ TEST_F(ShellTest, CompressionSucceedsAndOpensTheArchivesFolder) {
     WriteFile(dir / "files" / "a.txt", "alpha");
     WriteFile(dir / "files" / "sub" / "b.bin", RandomBytes(300000, 3));
     fs::create_directories(dir / "out");
-    QPointer<ProgressDialog> dialog = NewProgress(1);
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Compression);
     EXPECT_EQ(delegate.dialogArray().size(), 1);
     dialog->StartCompressFaster(Q(dir / "out" / "files.zip"), {Q(dir / "files")}, QString());
     EXPECT_EQ(dialog->currentOutPath(), Q(dir / "out"));
@@ -146,21 +151,22 @@ TEST_F(ShellTest, FailuresSayWhatFailedAndClose) {
     TempDir dir;
     WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
     const struct {
-        uint type;
+        Kind type;
         std::function<void(ProgressDialog&)> start;
         const char* message;
         const char* screenshot;
     } cases[] = {
-        {1,
+        {Kind::Compression,
          [&](ProgressDialog& d) {
              d.StartCompressFaster(Q(dir / "out.zip"), {Q(dir / "missing")}, QString());
          },
          "压缩失败", "alert_compress_failed"},
-        {2,
+        {Kind::Extraction,
          [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {Q(dir / "damaged.zip")}); },
          "解压缩失败", "alert_extract_failed"},
         // A request the front refuses outright fails the same way.
-        {2, [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {}); }, "解压缩失败", ""},
+        {Kind::Extraction, [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {}); },
+         "解压缩失败", ""},
     };
     for (const auto& c : cases) {
         QPointer<ProgressDialog> dialog = NewProgress(c.type);
@@ -182,7 +188,7 @@ TEST_F(ShellTest, ExtractionSucceedsIntoTheDestinationWithoutAnAppExtension) {
     TempDir dir;
     WriteFile(dir / "a.zip", MakeZip({{"top/one.txt", "one"}, {"two.txt", "two"}}));
     for (const char* destination : {"plain", "Foo.app"}) {
-        QPointer<ProgressDialog> dialog = NewProgress(2);
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(dir / destination), {Q(dir / "a.zip")});
         ASSERT_TRUE(WaitGone(dialog));
     }
@@ -215,7 +221,7 @@ TEST_F(ShellTest, EachOverwriteButtonReachesTheEngine) {
         const fs::path destination = dir / ("dest" + std::to_string(caseNumber++));
         WriteFile(destination / "a.txt", "old a");
         WriteFile(destination / "b.txt", "old b");
-        QPointer<ProgressDialog> dialog = NewProgress(2);
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(destination), {Q(dir / "new.zip")});
         int questions = 0;
         while (QMessageBox* alert = WaitForOverwriteAlert(dialog)) {
@@ -260,7 +266,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
     for (const bool answer : {true, false}) {
         SCOPED_TRACE(answer ? "answered" : "closed");
         const fs::path destination = dir / (answer ? "answered" : "closed");
-        QPointer<ProgressDialog> dialog = NewProgress(2);
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(destination), {Q(dir / name)});
         PasswordExtractDialog* prompt = nullptr;
         ASSERT_TRUE(WaitFor([&] {
@@ -317,7 +323,7 @@ TEST_F(ShellTest, AWindowClosedWhileItAsksLetsItsWorkerGo) {
         SCOPED_TRACE(c.name);
         const fs::path destination = dir / c.name;
         WriteFile(destination / "a.txt", "old a");
-        QPointer<ProgressDialog> dialog = NewProgress(2);
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(destination), {Q(c.archive)});
         ASSERT_TRUE(WaitFor([&] { return dialog && c.question(*dialog); }));
         dialog->close();
@@ -334,7 +340,7 @@ TEST_F(ShellTest, AWindowClosedWhileItAsksLetsItsWorkerGo) {
 TEST_F(ShellTest, PauseThenCloseStopsTheOperation) {
     TempDir dir;
     WriteFile(dir / "in" / "big.bin", RandomBytes(48 << 20, 5));
-    QPointer<ProgressDialog> dialog = NewProgress(1);
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Compression);
     dialog->StartCompressMinimum(Q(dir / "big.7z"), {Q(dir / "in")}, QString());
     ASSERT_TRUE(WaitFor([&] { return dialog && dialog->isVisible(); }));
     QPushButton* pause = dialog->view()->confirmButton();
@@ -356,12 +362,12 @@ TEST_F(ShellTest, AQuestionInOneWindowHoldsNoOtherWindow) {
     WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}}));
     WriteFile(dir / "asking" / "a.txt", "old a");
     WriteFile(dir / "files" / "f.txt", RandomBytes(2 << 20, 7));
-    QPointer<ProgressDialog> asking = NewProgress(2);
+    QPointer<ProgressDialog> asking = NewProgress(Kind::Extraction);
     asking->StartDecompress(Q(dir / "asking"), {Q(dir / "new.zip")});
     QMessageBox* alert = WaitForOverwriteAlert(asking);
     ASSERT_TRUE(alert);
 
-    QPointer<ProgressDialog> other = NewProgress(1);
+    QPointer<ProgressDialog> other = NewProgress(Kind::Compression);
     other->StartCompressMinimum(Q(dir / "out.7z"), {Q(dir / "files")}, QString());
     ASSERT_TRUE(WaitFor([&] { return other && other->isVisible(); }));
     // The alert blocks its own window only.

@@ -1,10 +1,17 @@
-// The dialog registry and the end of the application: a dialog lives while it is registered,
-// leaves when its window closes (at once when it was never shown), and the application may end
-// only when nothing is on screen and nothing is registered.
+// The dialog registry and the end of the application: dialogs made by class or by identifier, a
+// dialog registered by its announcement and living while it is registered, leaving when its window
+// closes (at once when it was never shown), and the application ending only when nothing is on
+// screen and nothing is registered.
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
 
+#include "DialogAnnouncement.h"
+#include "LayoutResource.h"
+#include "NotificationCenter.h"
+#include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
@@ -24,6 +31,96 @@ protected:
 
     QSignalSpy ends{&delegate, &AppDelegate::applicationShouldTerminate};
 };
+
+void Announce(DialogAnnouncement::Change change, BaseWindowController* dialog) {
+    platform::NotificationCenter::defaultCenter().postValue(
+        BaseWindowController::kDialogNotification, DialogAnnouncement{change, dialog});
+}
+
+template <typename Dialog>
+concept MadeByClass = requires {
+    BaseWindowController::initWithDialogName<Dialog>();
+};
+static_assert(MadeByClass<ProgressDialog> && MadeByClass<PasswordDialog> &&
+              MadeByClass<PasswordExtractDialog>);
+static_assert(!MadeByClass<BaseWindowController> && !MadeByClass<QorAlert>,
+              "a class the layout resource does not hold is refused when compiled");
+
+TEST_F(RegistryTest, EachIdentifierMakesItsDialogAndAnUnknownOneNothing) {
+    const struct {
+        const char* identifier;
+        const QMetaObject* made;
+    } cases[] = {
+        {"ProgressDialog", &ProgressDialog::staticMetaObject},
+        {"PasswordDialog", &PasswordDialog::staticMetaObject},
+        {"PasswordExtractDialog", &PasswordExtractDialog::staticMetaObject},
+        {"progressdialog", nullptr},
+        {"ProgressDialog ", nullptr},
+        {"BaseWindowController", nullptr},
+        {"QorAlert", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const std::unique_ptr<QWidget> page(
+            LayoutResource::instantiate(QString::fromLatin1(c.identifier)));
+        EXPECT_EQ(page ? page->metaObject() : nullptr, c.made);
+    }
+    EXPECT_TRUE(delegate.dialogArray().isEmpty()) << "made, not registered";
+}
+
+TEST_F(RegistryTest, AnAnnouncedDialogStaysRegisteredUntilItsRemovalIsAnnounced) {
+    QPointer<BaseWindowController> dialog = qobject_cast<BaseWindowController*>(
+        LayoutResource::instantiate(QStringLiteral("PasswordDialog")));
+    ASSERT_TRUE(dialog);
+    Announce(DialogAnnouncement::Change::Added, dialog);
+    Announce(DialogAnnouncement::Change::Added, dialog);
+    EXPECT_EQ(delegate.dialogArray(), QList<BaseWindowController*>{dialog.data()})
+        << "once, however often it is announced";
+    Announce(DialogAnnouncement::Change::Removed, dialog);
+    EXPECT_TRUE(delegate.dialogArray().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "leaving the registry ends it";
+    EXPECT_TRUE(MayEnd());
+}
+
+TEST_F(RegistryTest, OnlyAnAnnouncementOfADialogChangesTheRegistry) {
+    QPointer<ProgressDialog> dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+    const std::unique_ptr<QWidget> made(
+        LayoutResource::instantiate(QStringLiteral("PasswordExtractDialog")));
+    auto* stranger = qobject_cast<BaseWindowController*>(made.get());
+    ASSERT_TRUE(stranger);
+    const auto postMap = [](const char* flag, BaseWindowController* subject) {
+        platform::NotificationCenter::defaultCenter().post(
+            BaseWindowController::kDialogNotification, nullptr,
+            {{QStringLiteral("flag"), QString::fromLatin1(flag)},
+             {QStringLiteral("dialog"), QVariant::fromValue<QObject*>(subject)}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> post;
+    } cases[] = {
+        {"added without a dialog", [] { Announce(DialogAnnouncement::Change::Added, nullptr); }},
+        {"added as a map of texts", [&] { postMap("add", stranger); }},
+        {"removed as a map of texts", [&] { postMap("remove", dialog); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.post();
+        EXPECT_EQ(delegate.dialogArray(), QList<BaseWindowController*>{dialog.data()});
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog.isNull());
+
+    platform::Notification notification;
+    notification.payload = QVariant::fromValue(stranger);
+    EXPECT_FALSE(notification.payloadAs<DialogAnnouncement>()) << "a value of another kind";
+    notification.payload =
+        QVariant::fromValue(DialogAnnouncement{DialogAnnouncement::Change::Removed, dialog.data()});
+    const std::optional<DialogAnnouncement> read = notification.payloadAs<DialogAnnouncement>();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->change, DialogAnnouncement::Change::Removed);
+    EXPECT_EQ(read->dialog.data(), dialog.data());
+}
 
 TEST_F(RegistryTest, ADialogNeverShownLeavesAtOnceWhenClosed) {
     QPointer<ProgressDialog> dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
@@ -50,8 +147,8 @@ TEST_F(RegistryTest, AShownDialogLeavesWhenItsWindowHasClosed) {
 TEST_F(RegistryTest, TwoProgressWindowsKeepTheApplicationUntilBothClose) {
     QPointer<ProgressDialog> first = BaseWindowController::initWithDialogName<ProgressDialog>();
     QPointer<ProgressDialog> second = BaseWindowController::initWithDialogName<ProgressDialog>();
-    first->setDialogType(2, true);
-    second->setDialogType(1, true);
+    first->setDialogType(ProgressDialog::DialogType::Extraction, true);
+    second->setDialogType(ProgressDialog::DialogType::Compression, true);
     first->showDialog();
     second->showDialog();
     ASSERT_TRUE(WaitFor([&] { return first->isVisible() && second->isVisible(); }));
