@@ -1,7 +1,5 @@
 #include "KExtractCallBackPreviewer.h"
 
-#include <cmath>
-
 #include "KEntryOutput.h"
 #include "KLog.h"
 #include "KStringConvert.h"
@@ -10,7 +8,8 @@ namespace {
 
 constexpr int32_t kAsk = 7;
 constexpr int32_t kExtractMode = 0;
-constexpr uint64_t kNotifyIntervalMs = 100;
+// Every tenth of a second, in whole percents; no time left shows as one second.
+constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
 bool IsRemembered(int32_t answer) {
     return answer == 2 || answer == 3 || answer == 4;
@@ -107,28 +106,17 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
 }
 
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
-    m_nTotalSize = total;
-    m_nStartTime = m_nLastNotifyTime = m_clock();
+    BeginProgress(total, m_clock());
     return 0;
 }
 
-// Progress stays below 100 while the archive runs: the last entry's checks come after its bytes,
-// and only the end of the archive may say whether it succeeded.
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
     if (!HoldWhilePaused())
         return 1;
     if (!TakeCompleted(completed))
         return 0;
-    const uint64_t now = m_clock();
-    if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
-        return 0;
-    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, now);
-    double percent =
-        m_nTotalSize ? std::trunc(static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize)) : 0;
-    if (percent > 99)
-        percent = 99;
-    m_front->NotifyProgressWithPercent(percent, speed, SecondsLeft(speed, 1));
-    m_nLastNotifyTime = now;
+    if (const auto progress = ProgressAt(m_clock(), kProgressRule))
+        m_front->NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
     return 0;
 }
 

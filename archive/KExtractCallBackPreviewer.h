@@ -61,8 +61,6 @@ private:
     std::wstring m_strCachedPassword;
     int32_t m_nResult = 0;
     int32_t m_nOverwriteMode = 7;
-    uint64_t m_nLastNotifyTime = 0;
-    uint64_t m_nStartTime = 0;
     KClock m_clock;
     // The file this job is writing for the current entry; empty when it writes none (a skipped
     // entry, a folder, or a file that existed before and is kept).
