@@ -126,7 +126,8 @@ int CliCommands::compress(const QStringList& arguments) {
     if (parser.isSet("fast") + parser.isSet("smallest") + parser.isSet("level") > 1)
         return UsageError("choose one of --fast, --smallest and --level");
     const QString volume = parser.value("volume");
-    if (!volume.isEmpty() && ECompressArchive::GetSubSection(volume, 4).isEmpty())
+    if (!volume.isEmpty() &&
+        ECompressArchive::GetSubSection(volume, ECompressArchive::SizeUnit::Megabytes).isEmpty())
         return UsageError("unknown volume size: " + volume);
 
     QString password;
