@@ -6,13 +6,33 @@
 
 namespace {
 
-constexpr int32_t kAsk = 7;
 constexpr int32_t kExtractMode = 0;
 // Every tenth of a second, in whole percents; no time left shows as one second.
 constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
-bool IsRemembered(int32_t answer) {
-    return answer == 2 || answer == 3 || answer == 4;
+bool IsRemembered(KOverwriteAnswer answer) {
+    return answer == KOverwriteAnswer::OverwriteAll || answer == KOverwriteAnswer::SkipAll ||
+           answer == KOverwriteAnswer::KeepBoth;
+}
+
+// The code of IQorArchive::KisExtractCallBack::AskOverwrite.
+int32_t EngineCode(KOverwriteAnswer answer) {
+    switch (answer) {
+    case KOverwriteAnswer::Overwrite:
+        return 0;
+    case KOverwriteAnswer::Skip:
+        return 1;
+    case KOverwriteAnswer::OverwriteAll:
+        return 2;
+    case KOverwriteAnswer::SkipAll:
+        return 3;
+    case KOverwriteAnswer::KeepBoth:
+        return 4;
+    case KOverwriteAnswer::Cancel:
+        break;
+    }
+    // Cancel, like any value the enumeration does not name, ends the archive.
+    return 5;
 }
 
 struct ArchiveDeleter {
@@ -61,8 +81,6 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
             return;
         m_nResult = 0;
         m_strCachedPassword.clear();
-        if (!IsRemembered(m_nOverwriteMode))
-            m_nOverwriteMode = kAsk;
         m_front->NotifyOutPath(KToUtf8(outDir), archives.size() >= 2);
         m_strArchive = path;
         const wchar_t* one[] = {path.c_str()};
@@ -123,13 +141,14 @@ int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
-    if (m_nOverwriteMode != kAsk)
-        return m_nOverwriteMode;
-    const int32_t answer = m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0,
-                                                 KToUtf8(newName), "", newSize ? *newSize : 0);
+    if (m_rememberedOverwrite)
+        return EngineCode(*m_rememberedOverwrite);
+    const KOverwriteAnswer answer =
+        m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0, KToUtf8(newName),
+                              "", newSize ? *newSize : 0);
     if (IsRemembered(answer))
-        m_nOverwriteMode = answer;
-    return answer;
+        m_rememberedOverwrite = answer;
+    return EngineCode(answer);
 }
 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,

@@ -69,13 +69,14 @@ void EExtractArchive::NotifyOutPath(const std::string& outDir, bool isMultipleFi
         target->NotifyCurrentExtractOutPath(Text(outDir), isMultipleFile);
 }
 
-int32_t EExtractArchive::AskOverwrite(const std::string& existName, const std::string& existTime,
-                                      uint64_t existSize, const std::string& newName,
-                                      const std::string& newTime, uint64_t newSize) {
+KOverwriteAnswer EExtractArchive::AskOverwrite(const std::string& existName,
+                                               const std::string& existTime, uint64_t existSize,
+                                               const std::string& newName,
+                                               const std::string& newTime, uint64_t newSize) {
     if (auto target = delegate())
         return target->AskOverwrite(Text(existName), Text(existTime), existSize, Text(newName),
                                     Text(newTime), newSize);
-    return 1;
+    return KOverwriteAnswer::Skip;
 }
 
 std::string EExtractArchive::CryptoGetTextPassword(const std::string& archivePath) {

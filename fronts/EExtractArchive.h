@@ -36,9 +36,9 @@ public:
                        const QStringList& entries);
 
     void NotifyOutPath(const std::string& outDir, bool isMultipleFile) override;
-    int32_t AskOverwrite(const std::string& existName, const std::string& existTime,
-                         uint64_t existSize, const std::string& newName, const std::string& newTime,
-                         uint64_t newSize) override;
+    KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,
+                                  uint64_t existSize, const std::string& newName,
+                                  const std::string& newTime, uint64_t newSize) override;
     std::string CryptoGetTextPassword(const std::string& archivePath) override;
     void DeleteFileW(const std::string& path) override;
 

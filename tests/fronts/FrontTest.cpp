@@ -120,8 +120,8 @@ public:
         outPath = path;
         isMultiple = multiple;
     }
-    int AskOverwrite(const QString&, const QString&, quint64, const QString&, const QString&,
-                     quint64) override {
+    KOverwriteAnswer AskOverwrite(const QString&, const QString&, quint64, const QString&,
+                                  const QString&, quint64) override {
         if (overwriteGate)
             overwriteGate->Pass();
         return overwriteAnswer;
@@ -133,7 +133,7 @@ public:
     QString passwordAsked;
     QString outPath;
     bool isMultiple = true;
-    int overwriteAnswer = 1;
+    KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
 };
 
 // A delegate that implements nothing: every question gets the documented fallback.
@@ -237,7 +237,7 @@ struct ExtractionRun {
         ASSERT_EQ(Run7zz({"a", (dir / "b.7z").string(), (dir / "in" / "b.txt").string()}), 0);
         WriteFile(dir / "out" / "a.txt", "old a");
         delegate->overwriteGate = &gate;
-        delegate->overwriteAnswer = 0;
+        delegate->overwriteAnswer = KOverwriteAnswer::Overwrite;
         front->setDelegate(delegate);
         ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()),
                                         {QString::fromStdString((dir / "a.7z").string()),
@@ -295,7 +295,7 @@ TEST(ExtractFront, QuestionsReachTheDelegateOrGetTheFallback) {
     WriteFile(dir / "answered" / "a.txt", "old");
     auto delegate = std::make_shared<ExtractDelegate>();
     delegate->password = "secret";
-    delegate->overwriteAnswer = 0;
+    delegate->overwriteAnswer = KOverwriteAnswer::Overwrite;
     auto front = EExtractArchive::create();
     front->setDelegate(delegate);
     EXPECT_EQ(
