@@ -126,7 +126,8 @@ int CliCommands::compress(const QStringList& arguments) {
     if (parser.isSet("fast") + parser.isSet("smallest") + parser.isSet("level") > 1)
         return UsageError("choose one of --fast, --smallest and --level");
     const QString volume = parser.value("volume");
-    if (!volume.isEmpty() && ECompressArchive::GetSubSection(volume, 4).isEmpty())
+    if (!volume.isEmpty() &&
+        ECompressArchive::GetSubSection(volume, ECompressArchive::SizeUnit::Megabytes).isEmpty())
         return UsageError("unknown volume size: " + volume);
 
     QString password;
@@ -202,15 +203,15 @@ int CliCommands::extract(const QStringList& arguments) {
     const QStringList entries = parser.values("entry");
     if (!entries.isEmpty() && archives.size() != 1)
         return UsageError("--entry needs exactly one archive");
-    std::optional<int> overwrite;
+    std::optional<KOverwriteAnswer> overwrite;
     if (parser.isSet("overwrite")) {
         const QString mode = parser.value("overwrite");
         if (mode == "rename")
-            overwrite = 4;
+            overwrite = KOverwriteAnswer::KeepBoth;
         else if (mode == "replace")
-            overwrite = 2;
+            overwrite = KOverwriteAnswer::OverwriteAll;
         else if (mode == "skip")
-            overwrite = 3;
+            overwrite = KOverwriteAnswer::SkipAll;
         else
             return UsageError("--overwrite takes rename, replace or skip");
     }

@@ -15,7 +15,8 @@ QString Bar(double percent) {
 
 } // namespace
 
-CliProgress::CliProgress(std::optional<int> overwriteAnswer, std::optional<QString> password)
+CliProgress::CliProgress(std::optional<KOverwriteAnswer> overwriteAnswer,
+                         std::optional<QString> password)
     : m_overwriteAnswer(overwriteAnswer), m_password(std::move(password)) {}
 
 void CliProgress::NotifyProgress(double percent, const QString& speed, const QString& remain) {
@@ -74,12 +75,13 @@ QString CliProgress::CryptoGetTextPassword(const QString& archivePath) {
         .value_or(QString());
 }
 
-int CliProgress::AskOverwrite(const QString& existName, const QString&, quint64 existSize,
-                              const QString& newName, const QString&, quint64 newSize) {
+KOverwriteAnswer CliProgress::AskOverwrite(const QString& existName, const QString&,
+                                           quint64 existSize, const QString& newName,
+                                           const QString&, quint64 newSize) {
     if (m_overwriteAnswer)
         return *m_overwriteAnswer;
     if (!CliTerminal::isInteractive())
-        return 1;
+        return KOverwriteAnswer::Skip;
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
     if (m_lineOpen)
         std::fputc('\n', stdout);
@@ -95,15 +97,15 @@ int CliProgress::AskOverwrite(const QString& existName, const QString&, quint64 
     for (;;) {
         const std::optional<QString> answer = CliTerminal::ask(prompt);
         if (!answer)
-            return 5;
+            return KOverwriteAnswer::Cancel;
         const QString key = answer->trimmed().toLower();
         if (key == "r")
-            return 4;
+            return KOverwriteAnswer::KeepBoth;
         if (key == "a")
-            return 2;
+            return KOverwriteAnswer::OverwriteAll;
         if (key == "s")
-            return 3;
+            return KOverwriteAnswer::SkipAll;
         if (key == "k")
-            return 1;
+            return KOverwriteAnswer::Skip;
     }
 }

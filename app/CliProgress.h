@@ -9,18 +9,20 @@
 
 #include "EECompressArchiveDelegate.h"
 #include "EExtractArchiveDelegate.h"
+#include "KOverwriteAnswer.h"
 
 class CliProgress final : public EECompressArchiveDelegate, public EExtractArchiveDelegate {
 public:
     // overwriteAnswer: the answer for every conflict, or nothing to ask (or skip without a
     // terminal). password: the answer for every password question, or nothing to ask.
-    CliProgress(std::optional<int> overwriteAnswer, std::optional<QString> password);
+    CliProgress(std::optional<KOverwriteAnswer> overwriteAnswer, std::optional<QString> password);
 
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
     void NotifyCloseProgress() override {}
     QString CryptoGetTextPassword(const QString& archivePath) override;
-    int AskOverwrite(const QString& existName, const QString& existTime, quint64 existSize,
-                     const QString& newName, const QString& newTime, quint64 newSize) override;
+    KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
+                                  quint64 existSize, const QString& newName, const QString& newTime,
+                                  quint64 newSize) override;
 
     // The outcome of each archive in the order the job ran them: true for success.
     std::vector<bool> outcomes() const;
@@ -30,7 +32,7 @@ public:
 private:
     void draw(double percent, const QString& speed, const QString& remain);
 
-    std::optional<int> m_overwriteAnswer;
+    std::optional<KOverwriteAnswer> m_overwriteAnswer;
     std::optional<QString> m_password;
     mutable std::mutex m_outcomeLock;
     std::vector<bool> m_outcomes;

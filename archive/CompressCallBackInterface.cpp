@@ -1,12 +1,11 @@
 #include "CompressCallBackInterface.h"
 
-#include <cmath>
-
 #include "KLog.h"
 
 namespace {
 
-constexpr uint64_t kNotifyIntervalMs = 500;
+// Every half second, with the fraction of the percent; no time left shows as none.
+constexpr KArchiveCallBackBase::ProgressRule kProgressRule{500, false, 0};
 
 } // namespace
 
@@ -89,8 +88,7 @@ void CompressCallBackInterface::Run() {
 }
 
 int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
-    m_nTotalSize = total;
-    m_nStartTime = m_nLastNotifyTime = m_clock();
+    BeginProgress(total, m_clock());
     return 0;
 }
 
@@ -101,15 +99,7 @@ int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
     }
     if (!TakeCompleted(completed))
         return 0;
-    const uint64_t now = m_clock();
-    if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
-        return 0;
-    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, now);
-    // Without a total there is no fraction to show; 100 belongs to the end of the archive alone.
-    double percent = m_nTotalSize ? static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize) : 0;
-    if (std::trunc(percent) >= 100)
-        percent = 99.0;
-    m_front->NotifyProgressWithPercent(percent, speed, SecondsLeft(speed, 0));
-    m_nLastNotifyTime = now;
+    if (const auto progress = ProgressAt(m_clock(), kProgressRule))
+        m_front->NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
     return 0;
 }

@@ -108,7 +108,8 @@ public:
         virtual int32_t SetTotal(uint64_t total) = 0;
         virtual int32_t SetCompleted(const uint64_t* completed) = 0;
         // Returns the answer code: 0 overwrite, 1 skip, 2 overwrite all, 3 skip all,
-        // 4 keep both under a new name, 5 or 6 cancel.
+        // 4 keep both under a new name, 5 or 6 cancel. Above the engine the answer is a
+        // KOverwriteAnswer; the extraction job turns it into this code.
         virtual int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,
                                      const uint64_t* existSize, const wchar_t* newName,
                                      const uint64_t* newTime, const uint64_t* newSize) = 0;

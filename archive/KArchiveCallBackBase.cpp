@@ -1,6 +1,7 @@
 #include "KArchiveCallBackBase.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -45,6 +46,28 @@ bool KArchiveCallBackBase::TakeCompleted(const uint64_t* completed) {
     return true;
 }
 
+void KArchiveCallBackBase::BeginProgress(uint64_t total, uint64_t nowMs) {
+    m_nTotalSize = total;
+    m_nStartTime = m_nLastNotifyTime = nowMs;
+}
+
+std::optional<KArchiveCallBackBase::Progress>
+KArchiveCallBackBase::ProgressAt(uint64_t nowMs, const ProgressRule& rule) {
+    if (nowMs - m_nLastNotifyTime <= rule.intervalMs)
+        return std::nullopt;
+    m_nLastNotifyTime = nowMs;
+    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, nowMs);
+    // Without a total there is no fraction to show.
+    double percent =
+        m_nTotalSize ? static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize)
+                     : 0;
+    if (rule.wholePercent)
+        percent = std::trunc(percent);
+    if (std::trunc(percent) >= 100)
+        percent = 99.0;
+    return Progress{percent, speed, SecondsLeft(speed, rule.secondsWhenUnknown)};
+}
+
 int32_t KArchiveCallBackBase::BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs) {
     const uint64_t elapsed = nowMs > startMs ? nowMs - startMs : 1;
     return ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
@@ -53,5 +76,6 @@ int32_t KArchiveCallBackBase::BytesPerSecond(uint64_t done, uint64_t startMs, ui
 int32_t KArchiveCallBackBase::SecondsLeft(int32_t speed, int32_t whenUnknown) const {
     if (m_nTotalSize <= m_nCompleted || speed <= 0)
         return whenUnknown;
-    return ClampToInt32(static_cast<double>((m_nTotalSize - m_nCompleted) / static_cast<uint64_t>(speed) + 1));
+    return ClampToInt32(
+        static_cast<double>((m_nTotalSize - m_nCompleted) / static_cast<uint64_t>(speed) + 1));
 }

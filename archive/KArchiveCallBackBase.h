@@ -4,11 +4,25 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include <boost/thread/thread.hpp>
 
 class KArchiveCallBackBase {
 public:
+    // How a job reports progress: at most once per interval, the percent whole or with its
+    // fraction, and the seconds left to show when there is no speed or nothing left.
+    struct ProgressRule {
+        uint64_t intervalMs;
+        bool wholePercent;
+        int32_t secondsWhenUnknown;
+    };
+    struct Progress {
+        double percent;
+        int32_t speed;
+        int32_t remain;
+    };
+
     KArchiveCallBackBase() = default;
     KArchiveCallBackBase(const KArchiveCallBackBase&) = delete;
     KArchiveCallBackBase& operator=(const KArchiveCallBackBase&) = delete;
@@ -31,13 +45,24 @@ protected:
     bool HoldWhilePaused();
     // Stores the completed bytes; false when there are none or they have not changed.
     bool TakeCompleted(const uint64_t* completed);
+    // A new total: the speed and the interval count from nowMs.
+    void BeginProgress(uint64_t total, uint64_t nowMs);
+    // The progress to report at nowMs, or nothing while the last report is not older than the
+    // interval. The percent stays below 100 while the job runs: the last entry's checks come
+    // after its bytes, and only the end of the archive may say whether it succeeded.
+    std::optional<Progress> ProgressAt(uint64_t nowMs, const ProgressRule& rule);
+
+    std::atomic<bool> m_bPause{false};
+    std::atomic<bool> m_bStop{false};
+    boost::thread_group m_threads;
+
+private:
     static int32_t BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs);
     // Seconds until the total at this speed, or whenUnknown without a speed or bytes left.
     int32_t SecondsLeft(int32_t speed, int32_t whenUnknown) const;
 
-    std::atomic<bool> m_bPause{false};
-    std::atomic<bool> m_bStop{false};
     uint64_t m_nTotalSize = 0;
     uint64_t m_nCompleted = 0;
-    boost::thread_group m_threads;
+    uint64_t m_nStartTime = 0;
+    uint64_t m_nLastNotifyTime = 0;
 };

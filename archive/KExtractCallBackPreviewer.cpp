@@ -1,19 +1,38 @@
 #include "KExtractCallBackPreviewer.h"
 
-#include <cmath>
-
 #include "KEntryOutput.h"
 #include "KLog.h"
 #include "KStringConvert.h"
 
 namespace {
 
-constexpr int32_t kAsk = 7;
 constexpr int32_t kExtractMode = 0;
-constexpr uint64_t kNotifyIntervalMs = 100;
+// Every tenth of a second, in whole percents; no time left shows as one second.
+constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
-bool IsRemembered(int32_t answer) {
-    return answer == 2 || answer == 3 || answer == 4;
+bool IsRemembered(KOverwriteAnswer answer) {
+    return answer == KOverwriteAnswer::OverwriteAll || answer == KOverwriteAnswer::SkipAll ||
+           answer == KOverwriteAnswer::KeepBoth;
+}
+
+// The code of IQorArchive::KisExtractCallBack::AskOverwrite.
+int32_t EngineCode(KOverwriteAnswer answer) {
+    switch (answer) {
+    case KOverwriteAnswer::Overwrite:
+        return 0;
+    case KOverwriteAnswer::Skip:
+        return 1;
+    case KOverwriteAnswer::OverwriteAll:
+        return 2;
+    case KOverwriteAnswer::SkipAll:
+        return 3;
+    case KOverwriteAnswer::KeepBoth:
+        return 4;
+    case KOverwriteAnswer::Cancel:
+        break;
+    }
+    // Cancel, like any value the enumeration does not name, ends the archive.
+    return 5;
 }
 
 struct ArchiveDeleter {
@@ -62,8 +81,6 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
             return;
         m_nResult = 0;
         m_strCachedPassword.clear();
-        if (!IsRemembered(m_nOverwriteMode))
-            m_nOverwriteMode = kAsk;
         m_front->NotifyOutPath(KToUtf8(outDir), archives.size() >= 2);
         m_strArchive = path;
         const wchar_t* one[] = {path.c_str()};
@@ -107,41 +124,31 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
 }
 
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
-    m_nTotalSize = total;
-    m_nStartTime = m_nLastNotifyTime = m_clock();
+    BeginProgress(total, m_clock());
     return 0;
 }
 
-// Progress stays below 100 while the archive runs: the last entry's checks come after its bytes,
-// and only the end of the archive may say whether it succeeded.
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
     if (!HoldWhilePaused())
         return 1;
     if (!TakeCompleted(completed))
         return 0;
-    const uint64_t now = m_clock();
-    if (now - m_nLastNotifyTime <= kNotifyIntervalMs)
-        return 0;
-    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, now);
-    double percent =
-        m_nTotalSize ? std::trunc(static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize)) : 0;
-    if (percent > 99)
-        percent = 99;
-    m_front->NotifyProgressWithPercent(percent, speed, SecondsLeft(speed, 1));
-    m_nLastNotifyTime = now;
+    if (const auto progress = ProgressAt(m_clock(), kProgressRule))
+        m_front->NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
     return 0;
 }
 
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
-    if (m_nOverwriteMode != kAsk)
-        return m_nOverwriteMode;
-    const int32_t answer = m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0,
-                                                 KToUtf8(newName), "", newSize ? *newSize : 0);
+    if (m_rememberedOverwrite)
+        return EngineCode(*m_rememberedOverwrite);
+    const KOverwriteAnswer answer =
+        m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0, KToUtf8(newName),
+                              "", newSize ? *newSize : 0);
     if (IsRemembered(answer))
-        m_nOverwriteMode = answer;
-    return answer;
+        m_rememberedOverwrite = answer;
+    return EngineCode(answer);
 }
 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "KArchiveCallBackBase.h"
 #include "KClock.h"
 #include "KExtractFront.h"
+#include "KOverwriteAnswer.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
                                         public IQorArchive::KisExtractCallBack {
@@ -60,9 +62,8 @@ private:
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;
     int32_t m_nResult = 0;
-    int32_t m_nOverwriteMode = 7;
-    uint64_t m_nLastNotifyTime = 0;
-    uint64_t m_nStartTime = 0;
+    // An answer that holds for the rest of the job; empty: ask the front at each conflict.
+    std::optional<KOverwriteAnswer> m_rememberedOverwrite;
     KClock m_clock;
     // The file this job is writing for the current entry; empty when it writes none (a skipped
     // entry, a folder, or a file that existed before and is kept).

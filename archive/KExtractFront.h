@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "KOverwriteAnswer.h"
+
 class KExtractFront {
 public:
     virtual ~KExtractFront() = default;
     virtual void NotifyOutPath(const std::string& outDir, bool isMultipleFile) = 0;
     virtual void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) = 0;
-    // Returns an overwrite answer: 0 overwrite, 1 skip, 2 overwrite all, 3 skip all, 4 keep
-    // both, 5 or 6 cancel.
-    virtual int32_t AskOverwrite(const std::string& existName, const std::string& existTime,
-                                 uint64_t existSize, const std::string& newName,
-                                 const std::string& newTime, uint64_t newSize) = 0;
+    virtual KOverwriteAnswer AskOverwrite(const std::string& existName,
+                                          const std::string& existTime, uint64_t existSize,
+                                          const std::string& newName, const std::string& newTime,
+                                          uint64_t newSize) = 0;
     virtual std::string CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
     // The job's last call from its worker thread, after its last notification; the thread ends

@@ -50,8 +50,6 @@ public:
 
 protected:
     IQorArchive* m_pArchive = nullptr;
-    uint64_t m_nLastNotifyTime = 0;
-    uint64_t m_nStartTime = 0;
 
 private:
     struct ArchiveDeleter {

@@ -7,16 +7,13 @@
 
 namespace {
 
-constexpr int kMegabyteUnit = 2;
-
 std::wstring Wide(const QString& text) {
     return text.toStdWString();
 }
 
 } // namespace
 
-ECompressArchive::ECompressArchive(Token)
-    : m_notifications(platform::dispatch::SerialQueue::create()) {}
+ECompressArchive::ECompressArchive(Token) {}
 
 ECompressArchive::~ECompressArchive() {
     qCDebug(lcFronts) << "dealloc ECompressArchive";
@@ -35,8 +32,11 @@ const QMap<QString, QString>& ECompressArchive::g_mapSubSection() {
     return sizes;
 }
 
-const QMap<int, QString>& ECompressArchive::g_mapCompressSize() {
-    static const QMap<int, QString> units = {{0, "b"}, {1, "k"}, {2, "m"}, {3, "g"}};
+const QMap<ECompressArchive::SizeUnit, QString>& ECompressArchive::g_mapCompressSize() {
+    static const QMap<SizeUnit, QString> units = {{SizeUnit::Bytes, "b"},
+                                                  {SizeUnit::Kilobytes, "k"},
+                                                  {SizeUnit::Megabytes, "m"},
+                                                  {SizeUnit::Gigabytes, "g"}};
     return units;
 }
 
@@ -46,7 +46,7 @@ const QMap<int, QString>& ECompressArchive::g_mapCompressExt() {
     return formats;
 }
 
-QString ECompressArchive::GetSubSection(const QString& label, int unit) {
+QString ECompressArchive::GetSubSection(const QString& label, SizeUnit unit) {
     for (const QString& token : g_vecSubSection()) {
         if (label.contains(token))
             return g_mapSubSection().value(token);
@@ -57,8 +57,7 @@ QString ECompressArchive::GetSubSection(const QString& label, int unit) {
     const qulonglong value = label.toULongLong(&ok);
     if (!ok || value < 1)
         return {};
-    return QString::number(value) +
-           g_mapCompressSize().value(unit, g_mapCompressSize().value(kMegabyteUnit));
+    return QString::number(value) + g_mapCompressSize().value(unit);
 }
 
 QString ECompressArchive::SpeedText(int32_t bytesPerSecond) {
@@ -72,13 +71,7 @@ QString ECompressArchive::RemainText(int32_t seconds) {
 }
 
 QString ECompressArchive::ArchivePathFor(const QString& outPath, uint level) {
-    return QString::fromStdWString(
-        CompressCallBackInterface::ArchivePathFor(Wide(outPath), level));
-}
-
-CompressCallBackInterface* ECompressArchive::caller() const {
-    std::lock_guard<std::mutex> guard(m_callerLock);
-    return m_caller.get();
+    return QString::fromStdWString(CompressCallBackInterface::ArchivePathFor(Wide(outPath), level));
 }
 
 void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringList& files,
@@ -89,16 +82,12 @@ void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringL
         inputs.push_back(Wide(file));
     QString volume;
     if (!subSectionMode.isEmpty() && subSectionMode != tr("不分卷"))
-        volume = GetSubSection(subSectionMode, 4);
-    // One job at a time: a job still held is stopped and freed before the next one starts.
-    StopArchive();
-    releaseCaller();
-    auto job = std::make_unique<CompressCallBackInterface>(shared_from_this(), Wide(path),
+        volume = GetSubSection(subSectionMode, SizeUnit::Megabytes);
+    StartJob([&] {
+        return std::make_unique<CompressCallBackInterface>(shared_from_this(), Wide(path),
                                                            std::move(inputs), Wide(password), level,
                                                            Wide(volume), isAlone != 0);
-    std::lock_guard<std::mutex> guard(m_callerLock);
-    m_caller = std::move(job);
-    m_caller->Start();
+    });
 }
 
 void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringList& files,
@@ -119,61 +108,4 @@ void ECompressArchive::CompressArchiveMinimum(const QString& path, const QString
 
 void ECompressArchive::CompressArchiveStandAlone(const QString& outDir, const QStringList& files) {
     CompressArchiveCustom(outDir, files, QString(), 1, QString(), 1);
-}
-
-void ECompressArchive::NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) {
-    m_notifications->async([delegate = m_delegate, percent, speedText = SpeedText(speed),
-                            remainText = RemainText(remain)] {
-        if (auto target = delegate.lock())
-            target->NotifyProgress(percent, speedText, remainText);
-    });
-}
-
-// The job has sent its last notification: free it even when the owner never calls
-// releaseCaller. The worker thread ends right after this call, so the join is short.
-void ECompressArchive::NotifyJobEnded() {
-    const CompressCallBackInterface* ended = caller();
-    if (ended)
-        platform::dispatch::asyncGlobal(
-            [self = shared_from_this(), ended] { self->release(ended); });
-}
-
-void ECompressArchive::PauseArchive(bool pause) {
-    std::lock_guard<std::mutex> guard(m_callerLock);
-    if (m_caller)
-        m_caller->Pause(pause);
-}
-
-void ECompressArchive::StopArchive() {
-    std::lock_guard<std::mutex> guard(m_callerLock);
-    if (m_caller)
-        m_caller->Stop();
-}
-
-void ECompressArchive::releaseCaller() {
-    release(nullptr);
-}
-
-void ECompressArchive::release(const CompressCallBackInterface* only) {
-    std::unique_ptr<CompressCallBackInterface> job;
-    {
-        std::lock_guard<std::mutex> guard(m_callerLock);
-        if (!only || m_caller.get() == only)
-            job = std::move(m_caller);
-    }
-    if (job) {
-        qCDebug(lcFronts) << "delete CompressCallBackInterface";
-        // The job holds this front; keep it alive until the job is gone.
-        const auto keep = shared_from_this();
-        job.reset();
-    }
-}
-
-void ECompressArchive::NotifyProgressClose() {
-    qCDebug(lcFronts) << "通知关闭进度条";
-    StopArchive();
-    m_notifications->async([delegate = m_delegate] {
-        if (auto target = delegate.lock())
-            target->NotifyCloseProgress();
-    });
 }

@@ -1,21 +1,22 @@
 // Starts extractions for the application: whole archives into a folder, or chosen entries of one
-// archive. Converts the request, runs the extraction job, relays pause and stop, turns progress
-// numbers into texts, passes the job's questions to its delegate, and deletes what the job asks.
+// archive. Converts the request, runs the extraction job, passes the job's questions to its
+// delegate, and deletes what the job asks; the job's lifecycle and progress texts follow
+// EArchiveFront.
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <mutex>
 
-#include "Dispatch.h"
+#include "EArchiveFront.h"
 #include "EExtractArchiveDelegate.h"
 #include "KExtractCallBackPreviewer.h"
 #include "KExtractFront.h"
 
-class EExtractArchive final : public KExtractFront,
-                              public std::enable_shared_from_this<EExtractArchive> {
+class EExtractArchive final
+    : public EArchiveFront<EExtractArchive, KExtractFront, KExtractCallBackPreviewer,
+                           EExtractArchiveDelegate> {
     Q_DECLARE_TR_FUNCTIONS(EExtractArchive)
     struct Token {};
 
@@ -27,12 +28,6 @@ public:
     explicit EExtractArchive(Token);
     ~EExtractArchive() override;
 
-    void setDelegate(std::weak_ptr<EExtractArchiveDelegate> delegate) {
-        m_delegate = std::move(delegate);
-    }
-    // The current job, or null.
-    KExtractCallBackPreviewer* caller() const;
-
     // 0 when a job was started, -1 for a missing destination or no archives.
     int ExtractArchive(const QString& outDir, const QStringList& archives);
     // Chosen entries of exactly one archive, written below outDir under their full paths;
@@ -40,19 +35,12 @@ public:
     int ExtractArchive(const QString& outDir, const QStringList& archives,
                        const QStringList& entries);
 
-    void StopArchive();
-    void PauseArchive(bool pause);
-    void releaseCaller();
-    void NotifyProgressClose();
-
     void NotifyOutPath(const std::string& outDir, bool isMultipleFile) override;
-    void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override;
-    int32_t AskOverwrite(const std::string& existName, const std::string& existTime,
-                         uint64_t existSize, const std::string& newName, const std::string& newTime,
-                         uint64_t newSize) override;
+    KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,
+                                  uint64_t existSize, const std::string& newName,
+                                  const std::string& newTime, uint64_t newSize) override;
     std::string CryptoGetTextPassword(const std::string& archivePath) override;
     void DeleteFileW(const std::string& path) override;
-    void NotifyJobEnded() override;
 
     // "速度：N KB" up to 1048576 bytes per second, "速度：N MB" above.
     static QString SpeedText(int32_t bytesPerSecond);
@@ -61,11 +49,4 @@ public:
 
 private:
     void Start(const QString& outDir, const QStringList& archives, const QStringList& entries);
-    // Frees the job; with a job given, only when it is still the current one.
-    void release(const KExtractCallBackPreviewer* only);
-
-    std::weak_ptr<EExtractArchiveDelegate> m_delegate;
-    std::shared_ptr<platform::dispatch::SerialQueue> m_notifications;
-    mutable std::mutex m_callerLock;
-    std::unique_ptr<KExtractCallBackPreviewer> m_caller;
 };

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "KOverwriteAnswer.h"
+
 class EExtractArchiveDelegate {
 public:
     virtual ~EExtractArchiveDelegate() = default;
@@ -14,11 +16,10 @@ public:
                                 const QString& /*remain*/) {}
     virtual void NotifyCloseProgress() {}
     virtual void NotifyCurrentExtractOutPath(const QString& /*path*/, bool /*isMultipleFile*/) {}
-    // An overwrite answer: 0 overwrite, 1 skip, 2 overwrite all, 3 skip all, 4 keep both,
-    // 5 or 6 cancel.
-    virtual int AskOverwrite(const QString& /*existName*/, const QString& /*existTime*/,
-                             quint64 /*existSize*/, const QString& /*newName*/,
-                             const QString& /*newTime*/, quint64 /*newSize*/) {
-        return 1;
+    virtual KOverwriteAnswer AskOverwrite(const QString& /*existName*/,
+                                          const QString& /*existTime*/, quint64 /*existSize*/,
+                                          const QString& /*newName*/, const QString& /*newTime*/,
+                                          quint64 /*newSize*/) {
+        return KOverwriteAnswer::Skip;
     }
 };

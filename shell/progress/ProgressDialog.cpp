@@ -24,17 +24,16 @@ Q_LOGGING_CATEGORY(lcProgress, "qorvex.workflows.progress")
 
 struct OverwriteChoice {
     const char* text;
-    int code;
+    KOverwriteAnswer answer;
 };
 
 // In the order the user sees them; any other way out of the alert skips this one file.
 constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
-    {QT_TRANSLATE_NOOP("ProgressDialog", "自动重命名"), 4},
-    {QT_TRANSLATE_NOOP("ProgressDialog", "全部替换"), 2},
-    {QT_TRANSLATE_NOOP("ProgressDialog", "全部跳过"), 3},
-    {QT_TRANSLATE_NOOP("ProgressDialog", "取消"), 1},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "自动重命名"), KOverwriteAnswer::KeepBoth},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "全部替换"), KOverwriteAnswer::OverwriteAll},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "全部跳过"), KOverwriteAnswer::SkipAll},
+    {QT_TRANSLATE_NOOP("ProgressDialog", "取消"), KOverwriteAnswer::Skip},
 }};
-constexpr int kSkipThisFile = 1;
 // Wide enough for a path to read as one line in most cases.
 constexpr int kOverwriteAlertWidth = 460;
 
@@ -197,7 +196,8 @@ void ProgressDialog::NotifyCurrentExtractOutPath(const QString& path, bool isMul
     m_currentOutPath = isMultipleFile ? QFileInfo(path).path() : path;
 }
 
-void ProgressDialog::AskOverwrite(const QString& existName, std::function<void(int)> answer) {
+void ProgressDialog::AskOverwrite(const QString& existName,
+                                  std::function<void(KOverwriteAnswer)> answer) {
     // Window-modal and not nested: each progress window asks on its own, and answering one
     // window never waits for another window's question.
     auto* alert = new QMessageBox(this);
@@ -206,11 +206,11 @@ void ProgressDialog::AskOverwrite(const QString& existName, std::function<void(i
     alert->setIcon(QMessageBox::Warning);
     alert->setText(tr("以下文件已经存在，请选择操作"));
     alert->setInformativeText(existName);
-    QHash<QAbstractButton*, int> codes;
+    QHash<QAbstractButton*, KOverwriteAnswer> answers;
     QAbstractButton* last = nullptr;
     for (const OverwriteChoice& choice : kOverwriteChoices) {
         last = alert->addButton(tr(choice.text), QMessageBox::ActionRole);
-        codes.insert(last, choice.code);
+        answers.insert(last, choice.answer);
     }
     alert->setEscapeButton(last);
     if (auto* grid = qobject_cast<QGridLayout*>(alert->layout()))
@@ -219,8 +219,8 @@ void ProgressDialog::AskOverwrite(const QString& existName, std::function<void(i
             grid->rowCount(), 0, 1, grid->columnCount());
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, alert, [alert, codes, answer = std::move(answer)] {
-        answer(codes.value(alert->clickedButton(), kSkipThisFile));
+    connect(alert, &QMessageBox::finished, alert, [alert, answers, answer = std::move(answer)] {
+        answer(answers.value(alert->clickedButton(), KOverwriteAnswer::Skip));
     });
     alert->open();
 }

@@ -10,6 +10,7 @@
 
 #include "BaseWindowController.h"
 #include "Dispatch.h"
+#include "KOverwriteAnswer.h"
 
 class ECompressArchive;
 class EExtractArchive;
@@ -48,7 +49,7 @@ public:
     void NotifyProgress(double percent, const QString& speed, const QString& remain);
     void NotifyCloseProgress();
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile);
-    void AskOverwrite(const QString& existName, std::function<void(int)> answer);
+    void AskOverwrite(const QString& existName, std::function<void(KOverwriteAnswer)> answer);
     void CryptoGetTextPassword(const QString& archivePath,
                                std::function<void(const QString&)> answer);
 

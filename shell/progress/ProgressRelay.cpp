@@ -4,10 +4,6 @@
 #include "ProgressDialog.h"
 #include "WorkerAnswer.h"
 
-namespace {
-constexpr int kSkipThisFile = 1;
-}
-
 void ProgressRelay::onMain(std::function<void(ProgressDialog&)> work) {
     platform::dispatch::asyncMain([self = shared_from_this(), work = std::move(work)] {
         if (ProgressDialog* dialog = self->m_dialog)
@@ -37,11 +33,11 @@ QString ProgressRelay::CryptoGetTextPassword(const QString& archivePath) {
     return password.wait();
 }
 
-int ProgressRelay::AskOverwrite(const QString& existName, const QString&, quint64, const QString&,
-                                const QString&, quint64) {
-    WorkerAnswer<int> decision{kSkipThisFile};
+KOverwriteAnswer ProgressRelay::AskOverwrite(const QString& existName, const QString&, quint64,
+                                             const QString&, const QString&, quint64) {
+    WorkerAnswer<KOverwriteAnswer> decision{KOverwriteAnswer::Skip};
     onMain([existName, reply = decision.reply()](ProgressDialog& dialog) {
-        dialog.AskOverwrite(existName, [reply](int code) { reply->answer(code); });
+        dialog.AskOverwrite(existName, [reply](KOverwriteAnswer answer) { reply->answer(answer); });
     });
     return decision.wait();
 }

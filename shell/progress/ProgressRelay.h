@@ -11,6 +11,7 @@
 
 #include "EECompressArchiveDelegate.h"
 #include "EExtractArchiveDelegate.h"
+#include "KOverwriteAnswer.h"
 
 class ProgressDialog;
 
@@ -26,8 +27,9 @@ public:
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) override;
     // Both wait on the calling worker thread until the user has answered.
     QString CryptoGetTextPassword(const QString& archivePath) override;
-    int AskOverwrite(const QString& existName, const QString& existTime, quint64 existSize,
-                     const QString& newName, const QString& newTime, quint64 newSize) override;
+    KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
+                                  quint64 existSize, const QString& newName, const QString& newTime,
+                                  quint64 newSize) override;
 
 private:
     // Runs the work on the main thread while the window exists.

@@ -62,35 +62,42 @@ protected:
     std::shared_ptr<RecordingExtractFront> front = std::make_shared<RecordingExtractFront>();
 };
 
-TEST_F(ExtractJob, TwoArchivesShareAnAnswerForAllFiles) {
-    Existing(dir / "out");
-    front->overwriteAnswer = 2;
-    RunJob(front, dir / "out", {dir / "one.7z", dir / "two.zip"});
-    EXPECT_EQ(front->overwriteQuestions.size(), 1u) << "overwrite all holds for the second archive";
-    ASSERT_EQ(front->outPaths.size(), 2u);
-    EXPECT_EQ(front->outPaths[0], std::make_pair((dir / "out").string(), true));
-    EXPECT_EQ(front->outPaths[1], std::make_pair((dir / "out").string(), true));
-    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "new a");
-    ExpectOutcomes(front->log.Percents(), 2, 0);
-}
-
-TEST_F(ExtractJob, SkipThisFileIsAskedAgain) {
-    Existing(dir / "out");
-    front->overwriteAnswer = 1;
-    RunJob(front, dir / "out", {dir / "one.7z"});
-    EXPECT_EQ(front->overwriteQuestions.size(), 2u);
-    EXPECT_EQ(front->outPaths,
-              (std::vector<std::pair<std::string, bool>>{{(dir / "out").string(), false}}));
-    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "old a");
-    ExpectOutcomes(front->log.Percents(), 1, 0);
-}
-
-TEST_F(ExtractJob, CancelledOverwriteFailsTheArchive) {
-    Existing(dir / "out");
-    front->overwriteAnswer = 5;
-    RunJob(front, dir / "out", {dir / "one.7z"});
-    ExpectOutcomes(front->log.Percents(), 0, 1);
-    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "old a");
+TEST_F(ExtractJob, OverwriteAnswers) {
+    struct Case {
+        const char* name;
+        KOverwriteAnswer answer;
+        bool twoArchives;
+        size_t questions;
+        const char* aAfter;
+        size_t successes;
+        size_t failures;
+    };
+    const std::vector<Case> cases = {
+        {"overwrite this file is asked again", KOverwriteAnswer::Overwrite, false, 2, "new a", 1,
+         0},
+        {"skip this file is asked again", KOverwriteAnswer::Skip, false, 2, "old a", 1, 0},
+        {"overwrite all holds for the second archive", KOverwriteAnswer::OverwriteAll, true, 1,
+         "new a", 2, 0},
+        {"skip all holds for the second archive", KOverwriteAnswer::SkipAll, true, 1, "old a", 2,
+         0},
+        {"cancel fails the archive", KOverwriteAnswer::Cancel, false, 1, "old a", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        Existing(out);
+        auto asked = std::make_shared<RecordingExtractFront>();
+        asked->overwriteAnswer = c.answer;
+        std::vector<fs::path> archives = {dir / "one.7z"};
+        if (c.twoArchives)
+            archives.push_back(dir / "two.zip");
+        RunJob(asked, out, archives);
+        EXPECT_EQ(asked->overwriteQuestions.size(), c.questions);
+        EXPECT_EQ(asked->outPaths, (std::vector<std::pair<std::string, bool>>(
+                                       archives.size(), {out.string(), c.twoArchives})));
+        EXPECT_EQ(ReadFile(out / "a.txt"), c.aAfter);
+        ExpectOutcomes(asked->log.Percents(), c.successes, c.failures);
+    }
 }
 
 TEST_F(ExtractJob, PasswordIsAskedOncePerArchive) {
@@ -126,7 +133,7 @@ TEST_F(ExtractJob, RenamedOutputThatFailsLeavesTheOldFile) {
                       (dir / "in" / "big.bin").string()}),
               0);
     WriteFile(dir / "out" / "big.bin", "the user's own file");
-    front->overwriteAnswer = 4;
+    front->overwriteAnswer = KOverwriteAnswer::KeepBoth;
     front->password = "wrong";
     RunJob(front, dir / "out", {dir / "p.7z"});
     ExpectOutcomes(front->log.Percents(), 0, 1);
@@ -141,7 +148,7 @@ TEST_F(ExtractJob, SkippedEntryThatFailsRemovesNothing) {
                       (dir / "in" / "big.bin").string()}),
               0);
     WriteFile(dir / "out" / "big.bin", "the user's own file");
-    front->overwriteAnswer = 1;
+    front->overwriteAnswer = KOverwriteAnswer::Skip;
     front->password = "wrong";
     RunJob(front, dir / "out", {dir / "p.7z"});
     EXPECT_TRUE(front->deleted.empty());
@@ -169,7 +176,7 @@ TEST_F(ExtractJob, ChosenEntriesOfOneArchive) {
 TEST_F(ExtractJob, StopPreventsLaterArchives) {
     ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
               0);
-    front->overwriteAnswer = 2;
+    front->overwriteAnswer = KOverwriteAnswer::OverwriteAll;
     auto job = std::make_unique<KExtractCallBackPreviewer>(
         front, W(dir / "out"), std::vector<std::wstring>{W(dir / "big.7z"), W(dir / "one.7z")},
         std::vector<std::wstring>{});

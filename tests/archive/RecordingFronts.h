@@ -12,6 +12,7 @@
 #include "KClock.h"
 #include "KCompressFront.h"
 #include "KExtractFront.h"
+#include "KOverwriteAnswer.h"
 
 namespace qorvex::test {
 
@@ -73,8 +74,8 @@ public:
     void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override {
         log.Add(percent, speed, remain);
     }
-    int32_t AskOverwrite(const std::string& existName, const std::string&, uint64_t,
-                         const std::string&, const std::string&, uint64_t) override {
+    KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string&, uint64_t,
+                                  const std::string&, const std::string&, uint64_t) override {
         std::lock_guard<std::mutex> guard(lock);
         overwriteQuestions.push_back(existName);
         return overwriteAnswer;
@@ -94,7 +95,7 @@ public:
 
     std::mutex lock;
     ProgressLog log;
-    int32_t overwriteAnswer = 1;
+    KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
     std::string password;
     std::vector<std::pair<std::string, bool>> outPaths;
     std::vector<std::string> overwriteQuestions;

@@ -34,6 +34,12 @@ public:
         });
         return m_percents;
     }
+    void WaitForPercent(double percent) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [&] {
+            return std::find(m_percents.begin(), m_percents.end(), percent) != m_percents.end();
+        });
+    }
     QString LastSpeed() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_lastSpeed;
@@ -47,14 +53,57 @@ private:
     QString m_lastRemain;
 };
 
+// The threads that brought each close request to a delegate.
+class CloseRecorder {
+public:
+    void Add() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::thread::id> Threads() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_threads;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::thread::id> m_threads;
+};
+
+// Holds the thread that reaches it until the test opens it.
+class Gate {
+public:
+    void Pass() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_reached = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [&] { return m_open; });
+    }
+    void WaitUntilReached() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [&] { return m_reached; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_open = false;
+};
+
 class CompressDelegate final : public EECompressArchiveDelegate {
 public:
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override {
         progress.Add(percent, speed, remain);
     }
-    void NotifyCloseProgress() override { closeRequests++; }
+    void NotifyCloseProgress() override { closes.Add(); }
     ProgressRecorder progress;
-    std::atomic<int> closeRequests{0};
+    CloseRecorder closes;
 };
 
 class ExtractDelegate final : public EExtractArchiveDelegate {
@@ -66,20 +115,25 @@ public:
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override {
         progress.Add(percent, speed, remain);
     }
+    void NotifyCloseProgress() override { closes.Add(); }
     void NotifyCurrentExtractOutPath(const QString& path, bool multiple) override {
         outPath = path;
         isMultiple = multiple;
     }
-    int AskOverwrite(const QString&, const QString&, quint64, const QString&, const QString&,
-                     quint64) override {
+    KOverwriteAnswer AskOverwrite(const QString&, const QString&, quint64, const QString&,
+                                  const QString&, quint64) override {
+        if (overwriteGate)
+            overwriteGate->Pass();
         return overwriteAnswer;
     }
     ProgressRecorder progress;
+    CloseRecorder closes;
+    Gate* overwriteGate = nullptr;
     QString password;
     QString passwordAsked;
     QString outPath;
     bool isMultiple = true;
-    int overwriteAnswer = 1;
+    KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
 };
 
 // A delegate that implements nothing: every question gets the documented fallback.
@@ -91,24 +145,27 @@ void WaitUntilReleased(const std::function<bool()>& released) {
 }
 
 TEST(CompressFront, VolumeLabelsBecomeEngineSizes) {
-    const std::vector<std::tuple<QString, int, QString>> cases = {
-        {"512KB-附件 小", 4, "512k"},
-        {"1MB-附件 中", 4, "1m"},
-        {"2MB-附件 大", 4, "2m"},
-        {"25MB-附件 邮件", 4, "25m"},
-        {"100MB-网盘", 4, "100m"},
-        {"700MB-CD刻录", 4, "700m"},
-        {"4.38GB-DVD刻录", 4, "4.38g"},
-        {"7.96GB-双层DVD", 4, "7.96g"},
-        {"11MB", 4, "1m"},
-        {"100", 2, "100m"},
-        {"100", 1, "100k"},
-        {"250", 4, "250m"},
-        {"0", 4, ""},
-        {"-5", 4, ""},
-        {"不分卷", 4, ""},
-        {"", 4, ""},
-        {"12.5", 4, ""},
+    using Unit = ECompressArchive::SizeUnit;
+    const std::vector<std::tuple<QString, Unit, QString>> cases = {
+        {"512KB-附件 小", Unit::Megabytes, "512k"},
+        {"1MB-附件 中", Unit::Megabytes, "1m"},
+        {"2MB-附件 大", Unit::Megabytes, "2m"},
+        {"25MB-附件 邮件", Unit::Megabytes, "25m"},
+        {"100MB-网盘", Unit::Megabytes, "100m"},
+        {"700MB-CD刻录", Unit::Megabytes, "700m"},
+        {"4.38GB-DVD刻录", Unit::Megabytes, "4.38g"},
+        {"7.96GB-双层DVD", Unit::Megabytes, "7.96g"},
+        {"11MB", Unit::Megabytes, "1m"},
+        {"100", Unit::Bytes, "100b"},
+        {"100", Unit::Kilobytes, "100k"},
+        {"250", Unit::Megabytes, "250m"},
+        {"3", Unit::Gigabytes, "3g"},
+        {"25MB", Unit::Kilobytes, "25m"},
+        {"0", Unit::Megabytes, ""},
+        {"-5", Unit::Megabytes, ""},
+        {"不分卷", Unit::Megabytes, ""},
+        {"", Unit::Megabytes, ""},
+        {"12.5", Unit::Megabytes, ""},
     };
     for (const auto& [label, unit, expected] : cases)
         EXPECT_EQ(ECompressArchive::GetSubSection(label, unit), expected) << label.toStdString();
@@ -153,19 +210,79 @@ TEST(CompressFront, RunsToOneOutcomeAndFreesItsJobWithoutTheOwner) {
     WaitUntilReleased([&] { return watch.expired(); });
 }
 
-TEST(CompressFront, CloseRequestStopsTheJobAndAsksTheDelegateToClose) {
+// A compression that runs for seconds: incompressible bytes at the highest level.
+struct CompressionRun {
+    void Start(const TempDir& dir) {
+        WriteFile(dir / "in" / "big.bin", RandomBytes(20000000, 2));
+        front->setDelegate(delegate);
+        front->CompressArchiveCustom(QString::fromStdString((dir / "big.7z").string()),
+                                     {QString::fromStdString((dir / "in").string())}, "", 9,
+                                     "不分卷");
+    }
+    void LetGo() {}
+    void ExpectNothingLeft(const TempDir& dir) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "big.7z")) << "the partial archive is removed";
+    }
+
+    std::shared_ptr<CompressDelegate> delegate = std::make_shared<CompressDelegate>();
+    std::shared_ptr<ECompressArchive> front = ECompressArchive::create();
+};
+
+// An extraction of two archives held in the overwrite question of the first.
+struct ExtractionRun {
+    void Start(const TempDir& dir) {
+        WriteFile(dir / "in" / "a.txt", "new a");
+        WriteFile(dir / "in" / "b.txt", "new b");
+        ASSERT_EQ(Run7zz({"a", (dir / "a.7z").string(), (dir / "in" / "a.txt").string()}), 0);
+        ASSERT_EQ(Run7zz({"a", (dir / "b.7z").string(), (dir / "in" / "b.txt").string()}), 0);
+        WriteFile(dir / "out" / "a.txt", "old a");
+        delegate->overwriteGate = &gate;
+        delegate->overwriteAnswer = KOverwriteAnswer::Overwrite;
+        front->setDelegate(delegate);
+        ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()),
+                                        {QString::fromStdString((dir / "a.7z").string()),
+                                         QString::fromStdString((dir / "b.7z").string())}),
+                  0);
+        gate.WaitUntilReached();
+    }
+    void LetGo() { gate.Open(); }
+    void ExpectNothingLeft(const TempDir& dir) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / "b.txt"))
+            << "the second archive never starts";
+    }
+
+    Gate gate;
+    std::shared_ptr<ExtractDelegate> delegate = std::make_shared<ExtractDelegate>();
+    std::shared_ptr<EExtractArchive> front = EExtractArchive::create();
+};
+
+// A percent no job sends.
+constexpr double kMarker = -2.0;
+
+template <class Run> class CloseRequest : public ::testing::Test {};
+using Runs = ::testing::Types<CompressionRun, ExtractionRun>;
+TYPED_TEST_SUITE(CloseRequest, Runs);
+
+// Closing the window stops its job, and the delegate hears of it once, from the front's queue
+// rather than on the closing thread.
+TYPED_TEST(CloseRequest, StopsTheJobAndTellsTheDelegateOnce) {
     TempDir dir;
-    WriteFile(dir / "in" / "big.bin", RandomBytes(20000000, 2));
-    auto delegate = std::make_shared<CompressDelegate>();
-    auto front = ECompressArchive::create();
-    front->setDelegate(delegate);
-    front->CompressArchiveCustom(QString::fromStdString((dir / "big.7z").string()),
-                                 {QString::fromStdString((dir / "in").string())}, "", 9, "不分卷");
-    front->NotifyProgressClose();
-    EXPECT_EQ(delegate->progress.WaitForOutcomes(1).back(), -1.0);
-    WaitUntilReleased([&] { return delegate->closeRequests == 1; });
-    front->releaseCaller();
-    EXPECT_FALSE(std::filesystem::exists(dir / "big.7z"));
+    TypeParam run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(dir));
+    run.front->NotifyProgressClose();
+    run.LetGo();
+    const std::vector<double> percents = run.delegate->progress.WaitForOutcomes(1);
+    EXPECT_EQ(percents.back(), -1.0);
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 100.0), 0);
+    WaitUntilReleased([&] { return run.front->caller() == nullptr; });
+    run.ExpectNothingLeft(dir);
+    // The front's queue keeps its order: once this marker arrives, everything the close request
+    // queued has arrived too.
+    run.front->NotifyProgressWithPercent(kMarker, 0, 0);
+    run.delegate->progress.WaitForPercent(kMarker);
+    const std::vector<std::thread::id> threads = run.delegate->closes.Threads();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
 }
 
 TEST(ExtractFront, QuestionsReachTheDelegateOrGetTheFallback) {
@@ -178,7 +295,7 @@ TEST(ExtractFront, QuestionsReachTheDelegateOrGetTheFallback) {
     WriteFile(dir / "answered" / "a.txt", "old");
     auto delegate = std::make_shared<ExtractDelegate>();
     delegate->password = "secret";
-    delegate->overwriteAnswer = 0;
+    delegate->overwriteAnswer = KOverwriteAnswer::Overwrite;
     auto front = EExtractArchive::create();
     front->setDelegate(delegate);
     EXPECT_EQ(
