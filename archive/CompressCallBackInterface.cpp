@@ -93,13 +93,8 @@ int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
 }
 
 int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
-    if (!HoldWhilePaused()) {
-        KLog("compress stop");
-        return 1;
-    }
-    if (!TakeCompleted(completed))
+    if (AdvanceProgress(completed, m_clock, kProgressRule, *m_front))
         return 0;
-    if (const auto progress = ProgressAt(m_clock(), kProgressRule))
-        m_front->NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
-    return 0;
+    KLog("compress stop");
+    return 1;
 }

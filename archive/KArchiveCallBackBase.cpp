@@ -30,6 +30,17 @@ void KArchiveCallBackBase::WaitAll() {
     m_threads.join_all();
 }
 
+bool KArchiveCallBackBase::AdvanceProgress(const uint64_t* completed, const KClock& clock,
+                                           const ProgressRule& rule, KJobFront& front) {
+    if (!HoldWhilePaused())
+        return false;
+    if (!TakeCompleted(completed))
+        return true;
+    if (const auto progress = ProgressAt(clock(), rule))
+        front.NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
+    return true;
+}
+
 bool KArchiveCallBackBase::HoldWhilePaused() {
     while (m_bPause) {
         if (m_bStop)

@@ -8,6 +8,9 @@
 
 #include <boost/thread/thread.hpp>
 
+#include "KClock.h"
+#include "KJobFront.h"
+
 class KArchiveCallBackBase {
 public:
     // How a job reports progress: at most once per interval, the percent whole or with its
@@ -40,23 +43,28 @@ public:
     void WaitAll();
 
 protected:
-    // The first steps of every progress call: holds the worker while paused (polling every
-    // 100 ms) and says false once a stop was requested.
-    bool HoldWhilePaused();
-    // Stores the completed bytes; false when there are none or they have not changed.
-    bool TakeCompleted(const uint64_t* completed);
+    // The body of every progress call of a job: holds the worker while paused (polling every
+    // 100 ms) and says false once a stop was requested; otherwise stores the completed bytes and
+    // passes the progress that is due to the front.
+    bool AdvanceProgress(const uint64_t* completed, const KClock& clock, const ProgressRule& rule,
+                         KJobFront& front);
     // A new total: the speed and the interval count from nowMs.
     void BeginProgress(uint64_t total, uint64_t nowMs);
-    // The progress to report at nowMs, or nothing while the last report is not older than the
-    // interval. The percent stays below 100 while the job runs: the last entry's checks come
-    // after its bytes, and only the end of the archive may say whether it succeeded.
-    std::optional<Progress> ProgressAt(uint64_t nowMs, const ProgressRule& rule);
 
     std::atomic<bool> m_bPause{false};
     std::atomic<bool> m_bStop{false};
     boost::thread_group m_threads;
 
 private:
+    // The first step of every progress call: holds the worker while paused and says false once
+    // a stop was requested.
+    bool HoldWhilePaused();
+    // The progress to report at nowMs, or nothing while the last report is not older than the
+    // interval. The percent stays below 100 while the job runs: the last entry's checks come
+    // after its bytes, and only the end of the archive may say whether it succeeded.
+    std::optional<Progress> ProgressAt(uint64_t nowMs, const ProgressRule& rule);
+    // Stores the completed bytes; false when there are none or they have not changed.
+    bool TakeCompleted(const uint64_t* completed);
     static int32_t BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs);
     // Seconds until the total at this speed, or whenUnknown without a speed or bytes left.
     int32_t SecondsLeft(int32_t speed, int32_t whenUnknown) const;

@@ -1,15 +1,7 @@
-// What a compression job tells the object that started it (ECompressArchive in the programs).
+// What a compression job tells the object that started it (ECompressArchive in the programs):
+// no more than every job does.
 #pragma once
 
-#include <cstdint>
+#include "KJobFront.h"
 
-class KCompressFront {
-public:
-    virtual ~KCompressFront() = default;
-    // Called on the job's worker thread: percent 0 at the start of each archive, below 100
-    // while it runs, 100.0 for success and -1.0 for failure.
-    virtual void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) = 0;
-    // The job's last call from its worker thread, after its last notification; the thread ends
-    // right after it returns.
-    virtual void NotifyJobEnded() {}
-};
+class KCompressFront : public KJobFront {};

@@ -129,13 +129,7 @@ int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
 }
 
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
-    if (!HoldWhilePaused())
-        return 1;
-    if (!TakeCompleted(completed))
-        return 0;
-    if (const auto progress = ProgressAt(m_clock(), kProgressRule))
-        m_front->NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
-    return 0;
+    return AdvanceProgress(completed, m_clock, kProgressRule, *m_front) ? 0 : 1;
 }
 
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,

@@ -6,20 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "KJobFront.h"
 #include "KOverwriteAnswer.h"
 
-class KExtractFront {
+class KExtractFront : public KJobFront {
 public:
-    virtual ~KExtractFront() = default;
     virtual void NotifyOutPath(const std::string& outDir, bool isMultipleFile) = 0;
-    virtual void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) = 0;
     virtual KOverwriteAnswer AskOverwrite(const std::string& existName,
                                           const std::string& existTime, uint64_t existSize,
                                           const std::string& newName, const std::string& newTime,
                                           uint64_t newSize) = 0;
     virtual std::string CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
-    // The job's last call from its worker thread, after its last notification; the thread ends
-    // right after it returns.
-    virtual void NotifyJobEnded() {}
 };
