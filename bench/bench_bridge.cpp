@@ -6,40 +6,14 @@
 #include <string>
 
 #include "BenchData.h"
+#include "BridgeTestSupport.h"
 #include "KArchive.h"
-#include "KStringConvert.h"
-#include "TestSupport.h"
 
 using namespace qorvex::test;
 using qorvex::bench::BestOf;
 using qorvex::bench::BestTimes;
 
 namespace {
-
-bool OursCompress(const fs::path& source, const fs::path& archive) {
-    const std::wstring src = KFromUtf8(source.string());
-    const std::wstring out = KFromUtf8(archive.string());
-    const wchar_t* files[] = {src.c_str()};
-    CompressRequest request;
-    request.files = files;
-    request.count = 1;
-    request.archive = out.c_str();
-    request.level = 5;
-    KArchive bridge;
-    return bridge.Compress(request, nullptr) == 0;
-}
-
-bool OursExtract(const fs::path& archive, const fs::path& outDir) {
-    const std::wstring path = KFromUtf8(archive.string());
-    const std::wstring out = KFromUtf8(outDir.string());
-    const wchar_t* archives[] = {path.c_str()};
-    ExtractRequest request;
-    request.archives = archives;
-    request.count = 1;
-    request.outDir = out.c_str();
-    KArchive bridge;
-    return bridge.Extract(request, nullptr) == 0;
-}
 
 void Report(const char* what, double ours, double reference) {
     std::printf("%-22s ours %7.2f s   7zz %7.2f s   ratio %.3f (target <= 1.03)\n", what, ours,
@@ -63,7 +37,8 @@ int main() {
             rounds,
             [&] {
                 fs::remove(oursArc);
-                ok = OursCompress(data, oursArc) && ok;
+                KArchive bridge;
+                ok = Compress(bridge, {data}, oursArc, 5, nullptr) == 0 && ok;
             },
             [&] {
                 fs::remove(refArc);
@@ -73,7 +48,11 @@ int main() {
                compress.reference);
 
         const BestTimes extract = BestOf(
-            3, [&] { ok = OursExtract(refArc, dir / "x-ours") && ok; },
+            3,
+            [&] {
+                KArchive bridge;
+                ok = Extract(bridge, refArc, dir / "x-ours", nullptr) == 0 && ok;
+            },
             [&] {
                 ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
             },

@@ -6,9 +6,8 @@
 #include <thread>
 
 #include "BenchData.h"
+#include "BridgeTestSupport.h"
 #include "CompressCallBackInterface.h"
-#include "KStringConvert.h"
-#include "TestSupport.h"
 
 using namespace qorvex::test;
 using qorvex::bench::BestOf;
@@ -43,8 +42,7 @@ bool Cli(const std::vector<std::string>& args) {
 double StopLatencySeconds(const fs::path& data, const fs::path& archive) {
     auto front = std::make_shared<FirstProgress>();
     auto job = std::make_unique<CompressCallBackInterface>(
-        front, KFromUtf8(archive.string()), std::vector<std::wstring>{KFromUtf8(data.string())},
-        L"", 9, L"", false);
+        front, W(archive), std::vector<std::wstring>{W(data)}, L"", 9, L"", false);
     job->Start();
     while (!front->Seen())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
