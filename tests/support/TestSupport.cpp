@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -14,10 +16,11 @@
 
 namespace qorvex::test {
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qorvex-test-XXXXXX").string();
+TempDir::TempDir(const fs::path& parent) {
+    std::string pattern = (parent / "qorvex-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
+        throw std::runtime_error("cannot make a folder in " + parent.string() + ": " +
+                                 std::strerror(errno));
     m_path = pattern;
 }
 

@@ -13,10 +13,11 @@ namespace qorvex::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder below the system's temporary folder, removed with everything in it.
+// A fresh folder below the parent (the system's temporary folder unless given), removed with
+// everything in it.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const fs::path& parent = fs::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
