@@ -34,7 +34,8 @@ std::string ReadFile(const fs::path& path);
 // Bytes that compress poorly, reproducible from the seed.
 std::string RandomBytes(size_t size, uint32_t seed);
 
-// Runs Debian's 7zz with the arguments in the folder, output discarded; returns its exit status.
+// Runs Debian's 7zz with the arguments in the folder, output discarded; returns its exit status
+// (or 128 + signal).
 int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir = {});
 
 // One member of a hand-made tar archive.
