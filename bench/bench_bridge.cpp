@@ -10,14 +10,24 @@
 #include "KArchive.h"
 
 using namespace qorvex::test;
-using qorvex::bench::BestOf;
 using qorvex::bench::BestTimes;
+using qorvex::bench::FormatTimes;
 
 namespace {
 
-void Report(const char* what, double ours, double reference) {
-    std::printf("%-22s ours %7.2f s   7zz %7.2f s   ratio %.3f (target <= 1.03)\n", what, ours,
-                reference, ours / reference);
+bool BridgeCompress(const fs::path& data, const fs::path& archive) {
+    KArchive bridge;
+    return Compress(bridge, {data}, archive, 5, nullptr) == 0;
+}
+
+bool BridgeExtract(const fs::path& archive, const fs::path& outDir) {
+    KArchive bridge;
+    return Extract(bridge, archive, outDir, nullptr) == 0;
+}
+
+void Report(const std::string& what, const BestTimes& times) {
+    std::printf("%-22s ours %7.2f s   7zz %7.2f s   ratio %.3f (target <= 1.03)\n", what.c_str(),
+                times.ours, times.reference, times.ours / times.reference);
     std::fflush(stdout);
 }
 
@@ -29,38 +39,11 @@ int main() {
     const fs::path data = qorvex::bench::MakeHalfTextHalfRandom(dir);
     bool ok = true;
     for (const char* ext : {"zip", "7z"}) {
-        const fs::path oursArc = dir / (std::string("ours.") + ext);
-        const fs::path refArc = dir / (std::string("ref.") + ext);
-        const int rounds = std::string(ext) == "7z" ? 2 : 3;
-        // Each run writes a new archive: "a" on an existing one would only update it.
-        const BestTimes compress = BestOf(
-            rounds,
-            [&] {
-                fs::remove(oursArc);
-                KArchive bridge;
-                ok = Compress(bridge, {data}, oursArc, 5, nullptr) == 0 && ok;
-            },
-            [&] {
-                fs::remove(refArc);
-                ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
-            });
-        Report((std::string("compress ") + ext + " -mx5").c_str(), compress.ours,
-               compress.reference);
-
-        const BestTimes extract = BestOf(
-            3,
-            [&] {
-                KArchive bridge;
-                ok = Extract(bridge, refArc, dir / "x-ours", nullptr) == 0 && ok;
-            },
-            [&] {
-                ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
-            },
-            [&] {
-                fs::remove_all(dir / "x-ours");
-                fs::remove_all(dir / "x-ref");
-            });
-        Report((std::string("extract ") + ext).c_str(), extract.ours, extract.reference);
+        const FormatTimes times =
+            qorvex::bench::CompareWith7zz(dir, data, ext, {BridgeCompress, BridgeExtract});
+        Report(std::string("compress ") + ext + " -mx5", times.compress);
+        Report(std::string("extract ") + ext, times.extract);
+        ok = times.ok && ok;
     }
     if (!ok)
         std::puts("bench_bridge: an operation failed");
