@@ -62,4 +62,35 @@ BestTimes BestOf(int rounds, const std::function<void()>& ours,
     return best;
 }
 
+FormatTimes CompareWith7zz(const qorvex::test::TempDir& dir, const std::filesystem::path& data,
+                           const std::string& format, const OurOperations& ours) {
+    using qorvex::test::Run7zz;
+    const std::filesystem::path oursArc = dir / ("ours." + format);
+    const std::filesystem::path refArc = dir / ("ref." + format);
+    const std::filesystem::path oursOut = dir / "x-ours";
+    const std::filesystem::path refOut = dir / "x-ref";
+    bool ok = true;
+    // Each run writes a new archive: "a" on an existing one would only update it.
+    const BestTimes compress = BestOf(
+        format == "7z" ? 2 : 3,
+        [&] {
+            std::filesystem::remove(oursArc);
+            ok = ours.compress(data, oursArc) && ok;
+        },
+        [&] {
+            std::filesystem::remove(refArc);
+            ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
+        });
+    const BestTimes extract = BestOf(
+        3, [&] { ok = ours.extract(refArc, oursOut) && ok; },
+        [&] {
+            ok = Run7zz({"x", "-o" + refOut.string(), refArc.string()}) == 0 && ok;
+        },
+        [&] {
+            std::filesystem::remove_all(oursOut);
+            std::filesystem::remove_all(refOut);
+        });
+    return {compress, extract, ok};
+}
+
 } // namespace qorvex::bench

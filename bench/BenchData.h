@@ -1,8 +1,9 @@
-// The data and the stopwatch the engine benchmarks share: ~100 MB in 100 files, half
-// text-like, half random, generated reproducibly.
+// The data, the stopwatch and the comparison with 7zz that the engine benchmarks share: ~100 MB
+// in 100 files, half text-like, half random, generated reproducibly.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -20,5 +21,24 @@ struct BestTimes {
 BestTimes BestOf(int rounds, const std::function<void()>& ours,
                  const std::function<void()>& reference,
                  const std::function<void()>& betweenRuns = {});
+
+// What a benchmark sets against 7zz: the data compressed at level 5 into a new archive, and an
+// archive extracted into a folder; false when it failed.
+struct OurOperations {
+    std::function<bool(const std::filesystem::path& data, const std::filesystem::path& archive)>
+        compress;
+    std::function<bool(const std::filesystem::path& archive, const std::filesystem::path& outDir)>
+        extract;
+};
+struct FormatTimes {
+    BestTimes compress;
+    BestTimes extract;
+    // False when an operation of either side failed.
+    bool ok;
+};
+// Ours and 7zz on the data in one format ("zip", "7z"): each compresses it, then each extracts
+// 7zz's archive.
+FormatTimes CompareWith7zz(const qorvex::test::TempDir& dir, const std::filesystem::path& data,
+                           const std::string& format, const OurOperations& ours);
 
 } // namespace qorvex::bench

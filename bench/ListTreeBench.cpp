@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,16 +73,11 @@ Measure Median(std::vector<Measure> runs) {
     return result;
 }
 
-fs::path ScratchFolder() {
-    std::string base = fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0
-                           ? "/dev/shm"
-                           : fs::temp_directory_path().string();
-    std::string pattern = base + "/qorvex-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    return pattern;
+// Memory-backed where the machine has it, so that no disk weighs on either program's times.
+fs::path ScratchParent() {
+    return fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0
+               ? fs::path("/dev/shm")
+               : fs::temp_directory_path();
 }
 
 void WriteFile(const fs::path& path, size_t size) {
@@ -157,7 +154,7 @@ int Compare(const fs::path& scratch, const Case& c) {
 } // namespace
 
 int main() {
-    const fs::path scratch = ScratchFolder();
+    const qorvex::test::TempDir scratch(ScratchParent());
     const std::vector<Case> cases = {
         {"list as tree: zip of 200,000 files in 2,000 folders",
          "tree",
@@ -168,7 +165,6 @@ int main() {
     };
     int status = 0;
     for (const Case& c : cases)
-        status = std::max(status, Compare(scratch, c));
-    fs::remove_all(scratch);
+        status = std::max(status, Compare(scratch.Path(), c));
     return status;
 }

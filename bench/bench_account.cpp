@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KHmacMd5.h"
+#include "TestSupport.h"
 #include "WrkBench.h"
 
 using namespace qorvex::bench;
@@ -69,10 +70,8 @@ int main() {
         std::fprintf(stderr, "bench_account: wrk is not installed (Debian package wrk)\n");
         return 1;
     }
-    char pattern[] = "/tmp/qorvex-bench-account-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    const std::filesystem::path dir = pattern;
+    const qorvex::test::TempDir scratch;
+    const std::filesystem::path& dir = scratch.Path();
     for (const char* sub : {"data", "refused", "reference"})
         std::filesystem::create_directories(dir / sub);
     const std::string script = WriteScript(dir, SignedBodies(true));
@@ -83,7 +82,6 @@ int main() {
     if (server.port <= 0) {
         std::fprintf(stderr, "bench_account: qorvex-server did not start\n");
         StopServer(server);
-        std::filesystem::remove_all(dir);
         return 1;
     }
     const WrkResult signedIn = RunWrk(server.port, kPath, script, kConnections, kSeconds);
@@ -97,7 +95,6 @@ int main() {
     const WrkResult refused =
         RunWrk(reference.port, kPath, referenceScript, kConnections, kReferenceSeconds);
     StopServer(reference);
-    std::filesystem::remove_all(dir);
 
     if (!signedIn.ok || !refused.ok) {
         std::fprintf(stderr, "bench_account: wrk failed\n%s\n%s\n", signedIn.output.c_str(),

@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "BenchData.h"
+#include "BridgeTestSupport.h"
 #include "CompressCallBackInterface.h"
-#include "KStringConvert.h"
-#include "TestSupport.h"
 
 using namespace qorvex::test;
-using qorvex::bench::BestOf;
 using qorvex::bench::BestTimes;
+using qorvex::bench::FormatTimes;
 using qorvex::bench::Seconds;
 
 namespace {
@@ -30,9 +29,9 @@ private:
     std::atomic<bool> m_bSeen{false};
 };
 
-void Report(const char* what, double ours, double reference) {
-    std::printf("%-24s qorvex-cli %7.2f s   7zz %7.2f s   ratio %.3f (target <= 1.05)\n", what,
-                ours, reference, ours / reference);
+void Report(const std::string& what, const BestTimes& times) {
+    std::printf("%-24s qorvex-cli %7.2f s   7zz %7.2f s   ratio %.3f (target <= 1.05)\n",
+                what.c_str(), times.ours, times.reference, times.ours / times.reference);
     std::fflush(stdout);
 }
 
@@ -40,11 +39,18 @@ bool Cli(const std::vector<std::string>& args) {
     return RunProgram(QORVEX_CLI, args).status == 0;
 }
 
+bool CliCompress(const fs::path& data, const fs::path& archive) {
+    return Cli({"a", "--level", "5", archive.string(), data.string()});
+}
+
+bool CliExtract(const fs::path& archive, const fs::path& outDir) {
+    return Cli({"x", archive.string(), "-o", outDir.string()});
+}
+
 double StopLatencySeconds(const fs::path& data, const fs::path& archive) {
     auto front = std::make_shared<FirstProgress>();
     auto job = std::make_unique<CompressCallBackInterface>(
-        front, KFromUtf8(archive.string()), std::vector<std::wstring>{KFromUtf8(data.string())},
-        L"", 9, L"", false);
+        front, W(archive), std::vector<std::wstring>{W(data)}, L"", 9, L"", false);
     job->Start();
     while (!front->Seen())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -62,36 +68,11 @@ int main() {
     const fs::path data = qorvex::bench::MakeHalfTextHalfRandom(dir);
     bool ok = true;
     for (const char* ext : {"zip", "7z"}) {
-        const fs::path oursArc = dir / (std::string("ours.") + ext);
-        const fs::path refArc = dir / (std::string("ref.") + ext);
-        const int rounds = std::string(ext) == "7z" ? 2 : 3;
-        // Each run writes a new archive: "a" on an existing one would only update it.
-        const BestTimes compress = BestOf(
-            rounds,
-            [&] {
-                fs::remove(oursArc);
-                ok = Cli({"a", "--level", "5", oursArc.string(), data.string()}) && ok;
-            },
-            [&] {
-                fs::remove(refArc);
-                ok = Run7zz({"a", "-mx5", refArc.string(), data.string()}) == 0 && ok;
-            });
-        Report((std::string("compress ") + ext + " level 5").c_str(), compress.ours,
-               compress.reference);
-
-        const BestTimes extract = BestOf(
-            3,
-            [&] {
-                ok = Cli({"x", refArc.string(), "-o", (dir / "x-ours").string()}) && ok;
-            },
-            [&] {
-                ok = Run7zz({"x", "-o" + (dir / "x-ref").string(), refArc.string()}) == 0 && ok;
-            },
-            [&] {
-                fs::remove_all(dir / "x-ours");
-                fs::remove_all(dir / "x-ref");
-            });
-        Report((std::string("extract ") + ext).c_str(), extract.ours, extract.reference);
+        const FormatTimes times =
+            qorvex::bench::CompareWith7zz(dir, data, ext, {CliCompress, CliExtract});
+        Report(std::string("compress ") + ext + " level 5", times.compress);
+        Report(std::string("extract ") + ext, times.extract);
+        ok = times.ok && ok;
     }
     double worst = 0;
     for (int i = 0; i < 5; ++i)

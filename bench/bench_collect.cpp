@@ -13,6 +13,7 @@
 
 #include "KInstallReport.h"
 #include "RavikRecords.h"
+#include "TestSupport.h"
 #include "WrkBench.h"
 
 using namespace qorvex::bench;
@@ -80,10 +81,8 @@ int main() {
         std::fprintf(stderr, "bench_collect: wrk is not installed (Debian package wrk)\n");
         return 1;
     }
-    char pattern[] = "/tmp/qorvex-bench-collect-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    const std::filesystem::path dir = pattern;
+    const qorvex::test::TempDir scratch;
+    const std::filesystem::path& dir = scratch.Path();
     std::filesystem::create_directories(dir / "data");
     std::filesystem::create_directories(dir / "refused");
 
@@ -113,7 +112,6 @@ int main() {
     const WrkResult refused =
         RunWrk(reference.port, "/c/v2/", referenceScript, kConnections, kReferenceSeconds);
     StopServer(reference);
-    std::filesystem::remove_all(dir);
 
     if (!stored.ok || !refused.ok) {
         std::fprintf(stderr, "bench_collect: wrk failed\n%s\n%s\n", stored.output.c_str(),

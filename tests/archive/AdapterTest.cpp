@@ -6,24 +6,17 @@
 #include <future>
 #include <thread>
 
+#include "BridgeTestSupport.h"
 #include "KArchive.h"
 #include "KArchiveCallBackBase.h"
 #include "RecordingTargets.h"
-#include "TestSupport.h"
 
 namespace qorvex::test {
 namespace {
 
 uint32_t ExtractInto(const fs::path& file, const fs::path& outDir, RecordingExtract& recorder) {
-    const std::wstring path = KFromUtf8(file.string());
-    const std::wstring out = KFromUtf8(outDir.string());
-    const wchar_t* archives[] = {path.c_str()};
-    ExtractRequest request;
-    request.archives = archives;
-    request.count = 1;
-    request.outDir = out.c_str();
     KArchive archive;
-    return archive.Extract(request, &recorder);
+    return Extract(archive, file, outDir, &recorder);
 }
 
 // While one extraction waits for an overwrite answer, every other extraction stops at its next

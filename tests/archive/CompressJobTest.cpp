@@ -5,17 +5,13 @@
 #include <future>
 #include <thread>
 
+#include "BridgeTestSupport.h"
 #include "CompressCallBackInterface.h"
 #include "RecordingFronts.h"
 #include "RecordingTargets.h"
-#include "TestSupport.h"
 
 namespace qorvex::test {
 namespace {
-
-std::wstring W(const fs::path& path) {
-    return KFromUtf8(path.string());
-}
 
 std::vector<double> RunToEnd(const std::wstring& out, std::vector<std::wstring> files,
                              uint64_t level, bool alone, const std::wstring& password = L"",

@@ -5,17 +5,13 @@
 
 #include <future>
 
+#include "BridgeTestSupport.h"
 #include "KExtractCallBackPreviewer.h"
 #include "RecordingFronts.h"
 #include "RecordingTargets.h"
-#include "TestSupport.h"
 
 namespace qorvex::test {
 namespace {
-
-std::wstring W(const fs::path& path) {
-    return KFromUtf8(path.string());
-}
 
 void RunJob(const std::shared_ptr<RecordingExtractFront>& front, const fs::path& outDir,
             const std::vector<fs::path>& archives, const std::vector<std::wstring>& items = {}) {

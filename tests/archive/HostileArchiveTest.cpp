@@ -2,9 +2,9 @@
 // keep every byte inside it.
 #include <gtest/gtest.h>
 
+#include "BridgeTestSupport.h"
 #include "KArchive.h"
 #include "RecordingTargets.h"
-#include "TestSupport.h"
 
 namespace qorvex::test {
 namespace {
@@ -37,16 +37,9 @@ TEST(HostileArchive, NothingIsWrittenOutsideTheDestination) {
         WriteFile(tar, MakeTar(c.members));
         const fs::path dest = dir / "a" / "b" / c.name;
         fs::create_directories(dest);
-        const std::wstring path = KFromUtf8(tar.string());
-        const std::wstring out = KFromUtf8(dest.string());
-        const wchar_t* archives[] = {path.c_str()};
-        ExtractRequest request;
-        request.archives = archives;
-        request.count = 1;
-        request.outDir = out.c_str();
         KArchive archive;
         RecordingExtract recorder;
-        archive.Extract(request, &recorder);
+        Extract(archive, tar, dest, &recorder);
 
         EXPECT_TRUE(TreeOf(outside).empty()) << "written through a link or an absolute name";
         EXPECT_FALSE(fs::exists(dir / "escape.txt"));
@@ -69,16 +62,9 @@ TEST(HostileArchive, TruncatedAndForeignFilesFailCleanly) {
     for (const char* name : {"truncated.7z", "text.zip"}) {
         SCOPED_TRACE(name);
         const fs::path dest = dir / (std::string(name) + ".out");
-        const std::wstring path = KFromUtf8((dir / name).string());
-        const std::wstring out = KFromUtf8(dest.string());
-        const wchar_t* archives[] = {path.c_str()};
-        ExtractRequest request;
-        request.archives = archives;
-        request.count = 1;
-        request.outDir = out.c_str();
         KArchive archive;
         RecordingExtract recorder;
-        archive.Extract(request, &recorder);
+        Extract(archive, dir / name, dest, &recorder);
         const bool openFailed = !recorder.openResults.empty() && recorder.openResults[0] != 0;
         bool entryFailed = false;
         for (int32_t result : recorder.operationResults)

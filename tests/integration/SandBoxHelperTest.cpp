@@ -5,7 +5,6 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 
 #include "Defaults.h"
@@ -18,14 +17,6 @@
 
 namespace qorvex::test {
 namespace {
-
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
-QString Tr(const char* context, const char* text) {
-    return QCoreApplication::translate(context, text);
-}
 
 class SandBoxTest : public ::testing::Test {
 protected:
@@ -47,12 +38,8 @@ protected:
     // Runs the user's part once the panel is on screen (the panels are modal).
     static void WhenPanelShows(std::function<void(SandBoxPanel&)> user) {
         QTimer::singleShot(0, [user = std::move(user)] {
-            SandBoxPanel* panel = nullptr;
-            ASSERT_TRUE(WaitFor([&] {
-                const QList<SandBoxPanel*> panels = VisibleWindows<SandBoxPanel>();
-                panel = panels.isEmpty() ? nullptr : panels.constFirst();
-                return panel != nullptr;
-            }));
+            SandBoxPanel* panel = WaitForWindow<SandBoxPanel>();
+            ASSERT_TRUE(panel);
             user(*panel);
         });
     }
@@ -65,12 +52,8 @@ protected:
         EXPECT_TRUE(AllowButton(panel));
     }
 
-    static QPushButton* AllowButton(SandBoxPanel& panel) {
-        for (QPushButton* button : panel.findChildren<QPushButton*>()) {
-            if (button->text() == Tr("SandBoxPanel", "允许"))
-                return button;
-        }
-        return nullptr;
+    static QAbstractButton* AllowButton(SandBoxPanel& panel) {
+        return ButtonWithText(&panel, Tr("SandBoxPanel", "允许"));
     }
 
     SandBoxHelper& helper = SandBoxHelper::sharedInstance();

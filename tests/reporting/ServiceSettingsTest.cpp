@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KServiceSettings.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -35,14 +36,11 @@ TEST(ServiceSettings, MaskSpellings) {
 class ServiceSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qorvex-settings-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        m_dir = pattern;
         std::filesystem::create_directories(m_dir / "qorvex");
         Remember("XDG_CONFIG_HOME");
         Remember(KServiceSettings::kReportMask);
         Remember("QORVEX_COLLECT_URL");
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
         unsetenv(KServiceSettings::kReportMask);
         unsetenv("QORVEX_COLLECT_URL");
     }
@@ -53,7 +51,6 @@ protected:
             else
                 unsetenv(saved.first.c_str());
         }
-        std::filesystem::remove_all(m_dir);
     }
     void Remember(const std::string& name) {
         const char* value = std::getenv(name.c_str());
@@ -63,7 +60,7 @@ protected:
         std::ofstream(m_dir / "qorvex" / "services.conf") << text;
     }
 
-    std::filesystem::path m_dir;
+    qorvex::test::TempDir m_dir;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
 };
 

@@ -22,6 +22,7 @@
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
 #include "ServerProcess.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -359,7 +360,8 @@ protected:
         KServiceSettings settings;
         settings.Load();
         std::string error;
-        ASSERT_EQ(m_server.Start(settings, m_folder.DataDir(), "127.0.0.1", 0, error), 0) << error;
+        ASSERT_EQ(m_server.Start(settings, m_folder.Path().string(), "127.0.0.1", 0, error), 0)
+            << error;
         m_thread = std::thread([this] { m_server.Run(); });
         while (!m_server.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -374,7 +376,7 @@ protected:
         return PostSigned(m_server.BoundPort(), path, body, kKey);
     }
 
-    ServerProcess m_folder;
+    qorvex::test::TempDir m_folder;
     KQorvexServer m_server;
     KAccountService* m_pService = nullptr;
     std::thread m_thread;

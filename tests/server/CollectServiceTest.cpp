@@ -11,6 +11,7 @@
 #include "CollectClient.h"
 #include "RavikRecords.h"
 #include "ServerProcess.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -194,11 +195,11 @@ TEST(CollectServerCommandLine, RefusesWhatItCannotServe) {
     };
     unsetenv("QORVEX_SIGNING_KEY");
     for (const Case& c : cases) {
-        ServerProcess folder;
+        qorvex::test::TempDir folder;
         std::vector<std::string> arguments = c.arguments;
         for (std::string& argument : arguments) {
             if (argument == "@")
-                argument = folder.DataDir() + "/data";
+                argument = (folder / "data").string();
         }
         std::string output;
         EXPECT_EQ(ServerProcess::RunToEnd(arguments, output, c.mask), c.status) << c.name;

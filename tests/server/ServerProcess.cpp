@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -63,19 +62,13 @@ std::string ReadAll(int fd, bool firstLineOnly) {
 } // namespace
 
 ServerProcess::ServerProcess(std::string dataDir) : m_strDataDir(std::move(dataDir)) {
-    if (m_strDataDir.empty()) {
-        char pattern[] = "/tmp/qorvex-server-test-XXXXXX";
-        if (mkdtemp(pattern))
-            m_strDataDir = pattern;
-        m_bOwnsDir = true;
-    }
+    if (m_strDataDir.empty())
+        m_strDataDir = m_ownDir.emplace().Path().string();
 }
 
 ServerProcess::~ServerProcess() {
     if (m_nPid > 0)
         Kill();
-    if (m_bOwnsDir && !m_strDataDir.empty())
-        std::filesystem::remove_all(m_strDataDir);
 }
 
 bool ServerProcess::Start(const std::string& mask, const std::vector<std::string>& arguments) {

@@ -4,8 +4,11 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 class ServerProcess {
 public:
@@ -37,8 +40,8 @@ public:
 private:
     int Wait();
 
+    std::optional<qorvex::test::TempDir> m_ownDir;
     std::string m_strDataDir;
-    bool m_bOwnsDir = false;
     pid_t m_nPid = -1;
     int m_nPort = 0;
     int m_nExitStatus = -1;

@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -18,6 +17,7 @@
 #include "KSvridFrame.h"
 #include "KSvridService.h"
 #include "ServerProcess.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -58,23 +58,18 @@ const std::regex kIssued(R"re(\{"ret":0,"msg":"","data":\{"new_uuid":"([0-9a-f]{
 class SvridServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qorvex-svrid-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         std::ofstream(m_dir / "services.conf") << "QORVEX_EXCHANGE_KEY=" << kKey << "\n";
         ASSERT_TRUE(m_settings.LoadFile((m_dir / "services.conf").string()));
         std::string error;
-        ASSERT_EQ(m_service.Open(m_settings, m_dir.string(), error), 0) << error;
+        ASSERT_EQ(m_service.Open(m_settings, m_dir.Path().string(), error), 0) << error;
     }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::vector<std::vector<std::string>> Issued() {
         return QueryRows((m_dir / "svrid.sqlite3").string(),
                          "SELECT server_uuid, issued_at FROM server_ids ORDER BY id");
     }
 
-    std::filesystem::path m_dir;
+    qorvex::test::TempDir m_dir;
     KServiceSettings m_settings;
     KSvridService m_service;
 };
@@ -257,9 +252,10 @@ TEST(SvridServer, RefusesToStartWithoutAUsableKey) {
             setenv("QORVEX_EXCHANGE_KEY", c.key, 1);
         else
             unsetenv("QORVEX_EXCHANGE_KEY");
-        ServerProcess folder;
+        qorvex::test::TempDir folder;
         std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0", "--data", folder.DataDir()});
+        arguments.insert(arguments.end(),
+                         {"--listen", "127.0.0.1:0", "--data", folder.Path().string()});
         std::string output;
         EXPECT_EQ(ServerProcess::RunToEnd(arguments, output), c.status) << c.name;
         EXPECT_NE(output.find(c.message), std::string::npos) << c.name << ": " << output;

@@ -4,26 +4,22 @@
 #include <QFile>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <optional>
 
 #include "KServiceSettings.h"
+#include "TestSupport.h"
 
 namespace {
 
-std::string& rootPath() {
-    static std::string path;
-    return path;
+std::optional<qorvex::test::TempDir>& rootDir() {
+    static std::optional<qorvex::test::TempDir> dir;
+    return dir;
 }
 
 } // namespace
 
 void IsolatedHome::enter() {
-    char pattern[] = "/tmp/qorvex-service-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
-        std::abort();
-    rootPath() = made;
-    const std::filesystem::path root(made);
+    const std::filesystem::path root = rootDir().emplace().Path();
     const std::pair<const char*, const char*> folders[] = {
         {"HOME", "home"},
         {"XDG_CONFIG_HOME", "config"},
@@ -49,12 +45,11 @@ void IsolatedHome::enter() {
 }
 
 void IsolatedHome::leave() {
-    std::error_code error;
-    std::filesystem::remove_all(rootPath(), error);
+    rootDir().reset();
 }
 
 QString IsolatedHome::root() {
-    return QString::fromStdString(rootPath());
+    return QString::fromStdString(rootDir()->Path().string());
 }
 
 QStringList IsolatedHome::filesContaining(const QString& folder, const QByteArray& text) {

@@ -18,10 +18,6 @@
 namespace qorvex::test {
 namespace {
 
-QString Tr(const char* context, const char* text) {
-    return QCoreApplication::translate(context, text);
-}
-
 // Runs the prompt modally while the user's actions happen inside the modal run; returns what the
 // completion received (and checks it was called exactly once).
 template <typename Prompt>
@@ -104,12 +100,8 @@ TEST_F(ShellTest, SettingAPasswordTakesTwoEqualEntries) {
              Type(d.view()->password1(), "abc");
              Type(d.view()->password2(), "abd");
              d.view()->confirmButton()->click();
-             QorAlert* alert = nullptr;
-             ASSERT_TRUE(WaitFor([&] {
-                 const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
-                 alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
-                 return alert != nullptr;
-             }));
+             QorAlert* alert = WaitForWindow<QorAlert>();
+             ASSERT_TRUE(alert);
              EXPECT_EQ(alert->text(), Tr("PasswordView", "密码不一致"));
              EXPECT_TRUE(d.isVisible()) << "the prompt stays with both entries";
              EXPECT_EQ(d.view()->password1()->text(), "abc");

@@ -22,30 +22,12 @@
 namespace qorvex::test {
 namespace {
 
-QString Tr(const char* context, const char* text) {
-    return QCoreApplication::translate(context, text);
-}
-
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 using Kind = ProgressDialog::DialogType;
 
 ProgressDialog* NewProgress(Kind type) {
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(type, true);
     return dialog;
-}
-
-QorAlert* WaitForAlert() {
-    QorAlert* alert = nullptr;
-    WaitFor([&] {
-        const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
-        alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
-        return alert != nullptr;
-    });
-    return alert;
 }
 
 void PressOk(QorAlert* alert) {
@@ -171,7 +153,7 @@ TEST_F(ShellTest, FailuresSayWhatFailedAndClose) {
     for (const auto& c : cases) {
         QPointer<ProgressDialog> dialog = NewProgress(c.type);
         c.start(*dialog);
-        QorAlert* alert = WaitForAlert();
+        QorAlert* alert = WaitForWindow<QorAlert>();
         ASSERT_TRUE(alert) << c.message;
         EXPECT_EQ(alert->text(), Tr("ProgressDialog", c.message));
         EXPECT_TRUE(WaitGone(dialog));
@@ -268,12 +250,8 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
         const fs::path destination = dir / (answer ? "answered" : "closed");
         QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(destination), {Q(dir / name)});
-        PasswordExtractDialog* prompt = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            const QList<PasswordExtractDialog*> prompts = VisibleWindows<PasswordExtractDialog>();
-            prompt = prompts.isEmpty() ? nullptr : prompts.constFirst();
-            return prompt != nullptr;
-        }));
+        PasswordExtractDialog* prompt = WaitForWindow<PasswordExtractDialog>();
+        ASSERT_TRUE(prompt);
         EXPECT_EQ(prompt->parentWidget(), dialog.data()) << "asked on top of its own window";
         EXPECT_EQ(prompt->view()->fileName()->text(),
                   Tr("PasswordExtractDialog", "压缩包“%1”设置了密码\n请输入密码继续")
@@ -287,7 +265,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
             EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");
         } else {
             prompt->close();
-            QorAlert* alert = WaitForAlert();
+            QorAlert* alert = WaitForWindow<QorAlert>();
             ASSERT_TRUE(alert) << "the empty password fails the extraction";
             EXPECT_EQ(alert->text(), Tr("ProgressDialog", "解压缩失败"));
             ASSERT_TRUE(WaitGone(dialog));

@@ -20,14 +20,6 @@
 namespace qorvex::test {
 namespace {
 
-QString Tr(const char* context, const char* text) {
-    return QCoreApplication::translate(context, text);
-}
-
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
     QStringList paths;
     for (const fs::path& file : files)
@@ -160,22 +152,14 @@ TEST_F(RequestTest, NoAccessToTheDestinationSaysSo) {
     // panel asks; the user cancels it.
     QTimer::singleShot(0, [this] {
         QTimer::singleShot(0, [] {
-            SandBoxPanel* panel = nullptr;
-            ASSERT_TRUE(WaitFor([&] {
-                const QList<SandBoxPanel*> panels = VisibleWindows<SandBoxPanel>();
-                panel = panels.isEmpty() ? nullptr : panels.constFirst();
-                return panel != nullptr;
-            }));
+            SandBoxPanel* panel = WaitForWindow<SandBoxPanel>();
+            ASSERT_TRUE(panel);
             panel->reject();
         });
         delegate.openURLs({"QorDecompress://Here"});
     });
-    QorAlert* alert = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
-        alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
-        return alert != nullptr;
-    }));
+    QorAlert* alert = WaitForWindow<QorAlert>();
+    ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), Tr("AppDelegate", "无权限访问文件"));
     Screenshot(alert, "alert_no_access");
     EXPECT_TRUE(delegate.dialogArray().isEmpty());

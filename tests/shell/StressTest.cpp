@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kWindows = 20;
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 TEST_F(ShellTest, TwentyWindowsWithQuestionsAllFinish) {
     TempDir dir;
     const fs::path out = dir / "out";
@@ -73,8 +69,7 @@ TEST_F(ShellTest, TwentyWindowsWithQuestionsAllFinish) {
                     const std::string folder =
                         fs::path(alert->informativeText().toStdString()).parent_path().filename();
                     pressed[folder] = button;
-                    QTest::mouseClick(ButtonWithText(alert, QCoreApplication::translate(
-                                                                "ProgressDialog", button.c_str())),
+                    QTest::mouseClick(ButtonWithText(alert, Tr("ProgressDialog", button.c_str())),
                                       Qt::LeftButton);
                 } else if (auto* prompt = qobject_cast<PasswordExtractDialog*>(question)) {
                     static const QRegularExpression archive(QStringLiteral("n[0-9]+"));

@@ -94,6 +94,14 @@ QString TestLanguage() {
     return language.isEmpty() ? QStringLiteral("zh") : language;
 }
 
+QString Tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text);
+}
+
+QString Q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
 std::filesystem::path TestHome() {
     return g_home->Path();
 }

@@ -17,6 +17,9 @@ int RunShellTests(int argc, char** argv);
 
 // "zh" or "en".
 QString TestLanguage();
+// The text as the window shows it in the language of the run.
+QString Tr(const char* context, const char* text);
+QString Q(const std::filesystem::path& path);
 // The private home of this test program; the folder opener writes its calls to OpenedFile().
 std::filesystem::path TestHome();
 std::filesystem::path OpenedFile();
@@ -41,6 +44,18 @@ template <typename Window> QList<Window*> VisibleWindows() {
             windows << window;
     }
     return windows;
+}
+
+// The oldest visible window of a type once one is on screen; null when none came within the
+// limit of WaitFor.
+template <typename Window> Window* WaitForWindow() {
+    Window* window = nullptr;
+    WaitFor([&] {
+        const QList<Window*> windows = VisibleWindows<Window>();
+        window = windows.isEmpty() ? nullptr : windows.constFirst();
+        return window != nullptr;
+    });
+    return window;
 }
 
 // The button of the window with that text (after translation), or null.

@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -14,10 +16,11 @@
 
 namespace qorvex::test {
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qorvex-test-XXXXXX").string();
+TempDir::TempDir(const fs::path& parent) {
+    std::string pattern = (parent / "qorvex-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
+        throw std::runtime_error("cannot make a folder in " + parent.string() + ": " +
+                                 std::strerror(errno));
     m_path = pattern;
 }
 
@@ -45,7 +48,25 @@ std::string RandomBytes(size_t size, uint32_t seed) {
     return bytes;
 }
 
-int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
+namespace {
+
+// Where a child's standard streams go; an empty path leaves the stream as the test has it.
+struct ChildStreams {
+    fs::path in;
+    fs::path out;
+    fs::path err;
+};
+
+void Reopen(const fs::path& path, const char* mode, FILE* stream) {
+    if (!path.empty())
+        std::freopen(path.c_str(), mode, stream);
+}
+
+// The child dies with the test; a program name without a slash is looked up on PATH. Returns its
+// exit status, or 128 + the signal that ended it.
+int RunChild(const std::string& program, const std::vector<std::string>& args,
+             const fs::path& workingDir, const ChildStreams& streams,
+             const std::function<void(pid_t)>& whileRunning) {
     // A child would print what this process has not flushed yet a second time.
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
@@ -55,18 +76,27 @@ int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
             ::_exit(127);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("7zz"));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execvp("7zz", argv.data());
+        Reopen(streams.in, "r", stdin);
+        Reopen(streams.out, "w", stdout);
+        Reopen(streams.err, "w", stderr);
+        ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
+    if (whileRunning)
+        whileRunning(pid);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir) {
+    return RunChild("7zz", args, workingDir, {{}, "/dev/null", "/dev/null"}, {});
 }
 
 namespace {
@@ -190,30 +220,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::function<void(pid_t)>& whileRunning) {
     TempDir io;
     WriteFile(io / "in", input);
-    std::fflush(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        DieWithParent(parent);
-        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
-            ::_exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::freopen((io / "in").c_str(), "r", stdin);
-        std::freopen((io / "out").c_str(), "w", stdout);
-        std::freopen((io / "err").c_str(), "w", stderr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    if (whileRunning)
-        whileRunning(pid);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, ReadFile(io / "out"), ReadFile(io / "err")};
+    const int status =
+        RunChild(program, args, workingDir, {io / "in", io / "out", io / "err"}, whileRunning);
+    return {status, ReadFile(io / "out"), ReadFile(io / "err")};
 }
 
 std::vector<std::string> TreeOf(const fs::path& root) {

@@ -13,10 +13,11 @@ namespace qorvex::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder below the system's temporary folder, removed with everything in it.
+// A fresh folder below the parent (the system's temporary folder unless given), removed with
+// everything in it.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const fs::path& parent = fs::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -33,7 +34,8 @@ std::string ReadFile(const fs::path& path);
 // Bytes that compress poorly, reproducible from the seed.
 std::string RandomBytes(size_t size, uint32_t seed);
 
-// Runs Debian's 7zz with the arguments in the folder, output discarded; returns its exit status.
+// Runs Debian's 7zz with the arguments in the folder, output discarded; returns its exit status
+// (or 128 + signal).
 int Run7zz(const std::vector<std::string>& args, const fs::path& workingDir = {});
 
 // One member of a hand-made tar archive.
