@@ -14,9 +14,9 @@ CompressCallBackInterface::CompressCallBackInterface(std::shared_ptr<KCompressFr
                                                      std::vector<std::wstring> files,
                                                      std::wstring password, uint64_t level,
                                                      std::wstring volume, bool alone, KClock clock)
-    : m_front(std::move(front)), m_strOutPath(std::move(outPath)), m_vecFiles(std::move(files)),
-      m_nLevel(level), m_strPassword(std::move(password)), m_bAlone(alone),
-      m_strVolume(std::move(volume)), m_clock(std::move(clock)) {}
+    : UpdateCallBackInterface(std::move(clock)), m_front(std::move(front)),
+      m_strOutPath(std::move(outPath)), m_vecFiles(std::move(files)), m_nLevel(level),
+      m_strPassword(std::move(password)), m_bAlone(alone), m_strVolume(std::move(volume)) {}
 
 CompressCallBackInterface::~CompressCallBackInterface() {
     KLog("~CompressCallBackInterface");
@@ -88,12 +88,12 @@ void CompressCallBackInterface::Run() {
 }
 
 int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
-    BeginProgress(total, m_clock());
+    BeginProgress(total);
     return 0;
 }
 
 int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
-    if (AdvanceProgress(completed, m_clock, kProgressRule, *m_front))
+    if (AdvanceProgress(completed, kProgressRule, *m_front))
         return 0;
     KLog("compress stop");
     return 1;

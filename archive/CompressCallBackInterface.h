@@ -42,5 +42,4 @@ private:
     std::wstring m_strPassword;
     bool m_bAlone;
     std::wstring m_strVolume;
-    KClock m_clock;
 };

@@ -16,7 +16,20 @@ int32_t ClampToInt32(double value) {
 
 } // namespace
 
+KArchiveCallBackBase::KArchiveCallBackBase(KClock clock) : m_clock(std::move(clock)) {}
+
 void KArchiveCallBackBase::Pause(bool pause) {
+    {
+        std::lock_guard<std::mutex> guard(m_pauseLock);
+        // A repeated request changes nothing: the pause counts from the first one.
+        if (pause && !m_pausedSince) {
+            m_pausedSince = m_clock();
+        } else if (!pause && m_pausedSince) {
+            const uint64_t now = m_clock();
+            m_nPausedTotal += now > *m_pausedSince ? now - *m_pausedSince : 0;
+            m_pausedSince.reset();
+        }
+    }
     m_bPause = pause;
     OnPause(pause);
 }
@@ -30,13 +43,13 @@ void KArchiveCallBackBase::WaitAll() {
     m_threads.join_all();
 }
 
-bool KArchiveCallBackBase::AdvanceProgress(const uint64_t* completed, const KClock& clock,
-                                           const ProgressRule& rule, KJobFront& front) {
+bool KArchiveCallBackBase::AdvanceProgress(const uint64_t* completed, const ProgressRule& rule,
+                                           KJobFront& front) {
     if (!HoldWhilePaused())
         return false;
     if (!TakeCompleted(completed))
         return true;
-    if (const auto progress = ProgressAt(clock(), rule))
+    if (const auto progress = ProgressAt(m_clock(), rule))
         front.NotifyProgressWithPercent(progress->percent, progress->speed, progress->remain);
     return true;
 }
@@ -57,9 +70,11 @@ bool KArchiveCallBackBase::TakeCompleted(const uint64_t* completed) {
     return true;
 }
 
-void KArchiveCallBackBase::BeginProgress(uint64_t total, uint64_t nowMs) {
+void KArchiveCallBackBase::BeginProgress(uint64_t total) {
+    const uint64_t now = m_clock();
     m_nTotalSize = total;
-    m_nStartTime = m_nLastNotifyTime = nowMs;
+    m_nStartTime = m_nLastNotifyTime = now;
+    m_nPausedAtStart = PausedMilliseconds(now);
 }
 
 std::optional<KArchiveCallBackBase::Progress>
@@ -67,7 +82,7 @@ KArchiveCallBackBase::ProgressAt(uint64_t nowMs, const ProgressRule& rule) {
     if (nowMs - m_nLastNotifyTime <= rule.intervalMs)
         return std::nullopt;
     m_nLastNotifyTime = nowMs;
-    const int32_t speed = BytesPerSecond(m_nCompleted, m_nStartTime, nowMs);
+    const int32_t speed = BytesPerSecond(nowMs);
     // Without a total there is no fraction to show.
     double percent =
         m_nTotalSize ? static_cast<double>(m_nCompleted) * 100 / static_cast<double>(m_nTotalSize)
@@ -79,9 +94,18 @@ KArchiveCallBackBase::ProgressAt(uint64_t nowMs, const ProgressRule& rule) {
     return Progress{percent, speed, SecondsLeft(speed, rule.secondsWhenUnknown)};
 }
 
-int32_t KArchiveCallBackBase::BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs) {
-    const uint64_t elapsed = nowMs > startMs ? nowMs - startMs : 1;
-    return ClampToInt32(static_cast<double>(done) / static_cast<double>(elapsed) * 1000);
+int32_t KArchiveCallBackBase::BytesPerSecond(uint64_t nowMs) const {
+    const uint64_t elapsed = nowMs > m_nStartTime ? nowMs - m_nStartTime : 0;
+    const uint64_t paused = PausedMilliseconds(nowMs) - m_nPausedAtStart;
+    const uint64_t working = elapsed > paused ? elapsed - paused : 1;
+    return ClampToInt32(static_cast<double>(m_nCompleted) / static_cast<double>(working) * 1000);
+}
+
+uint64_t KArchiveCallBackBase::PausedMilliseconds(uint64_t nowMs) const {
+    std::lock_guard<std::mutex> guard(m_pauseLock);
+    if (!m_pausedSince || nowMs <= *m_pausedSince)
+        return m_nPausedTotal;
+    return m_nPausedTotal + (nowMs - *m_pausedSince);
 }
 
 int32_t KArchiveCallBackBase::SecondsLeft(int32_t speed, int32_t whenUnknown) const {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include <boost/thread/thread.hpp>
@@ -26,7 +27,8 @@ public:
         int32_t remain;
     };
 
-    KArchiveCallBackBase() = default;
+    // The clock times the progress: the interval between reports and the speed.
+    explicit KArchiveCallBackBase(KClock clock = KMonotonicMilliseconds);
     KArchiveCallBackBase(const KArchiveCallBackBase&) = delete;
     KArchiveCallBackBase& operator=(const KArchiveCallBackBase&) = delete;
     virtual ~KArchiveCallBackBase() = default;
@@ -35,6 +37,7 @@ public:
     virtual void OnStop() {}
     virtual bool OnPause(bool) { return true; }
 
+    // From any thread. The time spent paused is no working time: the speed leaves it out.
     void Pause(bool pause);
     void Stop();
     bool IsStopped() const { return m_bStop; }
@@ -46,10 +49,9 @@ protected:
     // The body of every progress call of a job: holds the worker while paused (polling every
     // 100 ms) and says false once a stop was requested; otherwise stores the completed bytes and
     // passes the progress that is due to the front.
-    bool AdvanceProgress(const uint64_t* completed, const KClock& clock, const ProgressRule& rule,
-                         KJobFront& front);
-    // A new total: the speed and the interval count from nowMs.
-    void BeginProgress(uint64_t total, uint64_t nowMs);
+    bool AdvanceProgress(const uint64_t* completed, const ProgressRule& rule, KJobFront& front);
+    // A new total: the speed and the interval count from now.
+    void BeginProgress(uint64_t total);
 
     std::atomic<bool> m_bPause{false};
     std::atomic<bool> m_bStop{false};
@@ -65,12 +67,23 @@ private:
     std::optional<Progress> ProgressAt(uint64_t nowMs, const ProgressRule& rule);
     // Stores the completed bytes; false when there are none or they have not changed.
     bool TakeCompleted(const uint64_t* completed);
-    static int32_t BytesPerSecond(uint64_t done, uint64_t startMs, uint64_t nowMs);
+    // The completed bytes over the working time since the start, in bytes per second.
+    int32_t BytesPerSecond(uint64_t nowMs) const;
+    // All the time spent paused until nowMs, the pause still going on included.
+    uint64_t PausedMilliseconds(uint64_t nowMs) const;
     // Seconds until the total at this speed, or whenUnknown without a speed or bytes left.
     int32_t SecondsLeft(int32_t speed, int32_t whenUnknown) const;
+
+    const KClock m_clock;
+    // Written by Pause on the user's side, read by the worker.
+    mutable std::mutex m_pauseLock;
+    std::optional<uint64_t> m_pausedSince;
+    uint64_t m_nPausedTotal = 0;
 
     uint64_t m_nTotalSize = 0;
     uint64_t m_nCompleted = 0;
     uint64_t m_nStartTime = 0;
+    // The paused time before the start, which is not this total's to leave out.
+    uint64_t m_nPausedAtStart = 0;
     uint64_t m_nLastNotifyTime = 0;
 };

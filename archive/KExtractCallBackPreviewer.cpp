@@ -45,8 +45,9 @@ KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFro
                                                      std::wstring outDir,
                                                      std::vector<std::wstring> archives,
                                                      std::vector<std::wstring> items, KClock clock)
-    : m_front(std::move(front)), m_strOutDir(std::move(outDir)), m_vecArchives(std::move(archives)),
-      m_vecItems(std::move(items)), m_clock(std::move(clock)) {}
+    : KArchiveCallBackBase(std::move(clock)), m_front(std::move(front)),
+      m_strOutDir(std::move(outDir)), m_vecArchives(std::move(archives)),
+      m_vecItems(std::move(items)) {}
 
 KExtractCallBackPreviewer::~KExtractCallBackPreviewer() {
     // The worker uses every member below; it must be gone before they are.
@@ -124,12 +125,12 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
 }
 
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
-    BeginProgress(total, m_clock());
+    BeginProgress(total);
     return 0;
 }
 
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
-    return AdvanceProgress(completed, m_clock, kProgressRule, *m_front) ? 0 : 1;
+    return AdvanceProgress(completed, kProgressRule, *m_front) ? 0 : 1;
 }
 
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,

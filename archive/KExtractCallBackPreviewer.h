@@ -64,7 +64,6 @@ private:
     int32_t m_nResult = 0;
     // An answer that holds for the rest of the job; empty: ask the front at each conflict.
     std::optional<KOverwriteAnswer> m_rememberedOverwrite;
-    KClock m_clock;
     // The file this job is writing for the current entry; empty when it writes none (a skipped
     // entry, a folder, or a file that existed before and is kept).
     std::string m_strEntryOutput;

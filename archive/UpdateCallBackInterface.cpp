@@ -2,7 +2,8 @@
 
 #include "KStringConvert.h"
 
-UpdateCallBackInterface::UpdateCallBackInterface() : m_archiveHolder(CreateArchive()) {}
+UpdateCallBackInterface::UpdateCallBackInterface(KClock clock)
+    : KArchiveCallBackBase(std::move(clock)), m_archiveHolder(CreateArchive()) {}
 
 UpdateCallBackInterface::~UpdateCallBackInterface() {
     WaitAll();

@@ -9,7 +9,7 @@
 
 class UpdateCallBackInterface : public IQorArchive::KisUpdateCallBack, public KArchiveCallBackBase {
 public:
-    UpdateCallBackInterface();
+    explicit UpdateCallBackInterface(KClock clock = KMonotonicMilliseconds);
     ~UpdateCallBackInterface() override;
 
     int32_t Open_CheckBreak() override { return 0; }

@@ -141,6 +141,32 @@ TEST_F(ProgressArithmetic, NoTotalGivesZeroPercent) {
     EXPECT_EQ(front->log.Entries()[0].percent, 0.0);
 }
 
+TEST_F(ProgressArithmetic, TheSpeedCountsOnlyTheWorkingTime) {
+    job.SetTotal(10000);
+    Complete(1000, 2000); // 1000 bytes in the first second
+    clock.now = 2500;
+    job.Pause(true);
+    clock.now = 30000;
+    job.Pause(true); // asked again: the pause still counts from the first request
+    clock.now = 62500;
+    job.Pause(false); // a minute paused
+    Complete(2000, 63000);
+    // The next archive's speed counts from its own start; the earlier pause is not its own.
+    clock.now = 64000;
+    job.Pause(true);
+    clock.now = 65000;
+    job.Pause(false);
+    clock.now = 70000;
+    job.SetTotal(10000);
+    Complete(500, 71000);
+    const std::vector<Progress> entries = front->log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].speed, 1000);
+    EXPECT_EQ(entries[1].speed, 1000) << "2000 bytes in two working seconds";
+    EXPECT_EQ(entries[1].remain, 8000 / 1000 + 1);
+    EXPECT_EQ(entries[2].speed, 500);
+}
+
 TEST_F(ProgressArithmetic, PauseHoldsTheWorkerUntilResumedOrStopped) {
     job.SetTotal(1000);
     job.Pause(true);

@@ -2,6 +2,7 @@
 // questions as a test tells them to.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -103,11 +104,11 @@ public:
     std::vector<std::string> deleted;
 };
 
-// A clock the test moves by hand.
+// A clock the test moves by hand; a job may read it on another thread (pause, resume).
 struct ManualClock {
-    uint64_t now = 1000;
+    std::atomic<uint64_t> now{1000};
     KClock Function() {
-        return [this] { return now; };
+        return [this] { return now.load(); };
     }
 };
 
