@@ -37,11 +37,8 @@ void CliProgress::draw(double percent, const QString& speed, const QString& rema
     const QString state =
         percent < 0 ? QStringLiteral("failed") : QStringLiteral("%1%").arg(percent, 3, 'f', 0);
     const double shown = percent < 0 ? 0 : percent;
-    // The fronts' speed texts are the progress window's, which shows the amount alone beside its
-    // label; a terminal line must say that it is per second.
-    const QString perSecond = speed.isEmpty() ? speed : speed + QStringLiteral("/s");
-    const QString line =
-        QStringLiteral("[%1] %2  %3  %4").arg(Bar(shown), state, perSecond, remain);
+    // The speed and time texts are the progress window's, in the user's language.
+    const QString line = QStringLiteral("[%1] %2  %3  %4").arg(Bar(shown), state, speed, remain);
     if (CliTerminal::stdoutIsTerminal()) {
         std::printf("\r%s\033[K", line.toUtf8().constData());
         m_lineOpen = percent >= 0 && percent < 100;

@@ -62,8 +62,8 @@ QString ECompressArchive::GetSubSection(const QString& label, SizeUnit unit) {
 
 QString ECompressArchive::SpeedText(int32_t bytesPerSecond) {
     if (bytesPerSecond <= 1048576)
-        return tr("%1：%2 KB").arg(tr("压缩速度")).arg(std::max(bytesPerSecond, 0) / 1024);
-    return tr("%1：%2 MB").arg(tr("压缩速度")).arg(bytesPerSecond / 1048576);
+        return tr("%1：%2 KB/s").arg(tr("压缩速度")).arg(std::max(bytesPerSecond, 0) / 1024);
+    return tr("%1：%2 MB/s").arg(tr("压缩速度")).arg(bytesPerSecond / 1048576);
 }
 
 QString ECompressArchive::RemainText(int32_t seconds) {

@@ -55,7 +55,7 @@ public:
     static const QMap<SizeUnit, QString>& g_mapCompressSize();
     static const QMap<int, QString>& g_mapCompressExt();
 
-    // "压缩速度：N KB" up to 1048576 bytes per second, "压缩速度：N MB" above.
+    // "压缩速度：N KB/s" up to 1048576 bytes per second, "压缩速度：N MB/s" above.
     static QString SpeedText(int32_t bytesPerSecond);
     // "剩余时间：HH:MM:SS", the clock empty for no time left.
     static QString RemainText(int32_t seconds);

@@ -30,8 +30,8 @@ EExtractArchive::~EExtractArchive() {
 
 QString EExtractArchive::SpeedText(int32_t bytesPerSecond) {
     if (bytesPerSecond <= 1048576)
-        return tr("%1：%2 KB").arg(tr("速度")).arg(bytesPerSecond / 1024);
-    return tr("%1：%2 MB").arg(tr("速度")).arg(bytesPerSecond / 1048576);
+        return tr("%1：%2 KB/s").arg(tr("速度")).arg(bytesPerSecond / 1024);
+    return tr("%1：%2 MB/s").arg(tr("速度")).arg(bytesPerSecond / 1048576);
 }
 
 QString EExtractArchive::RemainText(int32_t seconds) {

@@ -42,7 +42,7 @@ public:
     std::string CryptoGetTextPassword(const std::string& archivePath) override;
     void DeleteFileW(const std::string& path) override;
 
-    // "速度：N KB" up to 1048576 bytes per second, "速度：N MB" above.
+    // "速度：N KB/s" up to 1048576 bytes per second, "速度：N MB/s" above.
     static QString SpeedText(int32_t bytesPerSecond);
     // "剩余时间：HH:MM:SS", the clock empty for no time left.
     static QString RemainText(int32_t seconds);

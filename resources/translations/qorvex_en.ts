@@ -23,16 +23,16 @@
         <translation>No split</translation>
     </message>
     <message>
-        <source>%1：%2 KB</source>
-        <translation>%1: %2 KB</translation>
-    </message>
-    <message>
-        <source>%1：%2 MB</source>
-        <translation>%1: %2 MB</translation>
-    </message>
-    <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2 KB/s</source>
+        <translation>%1: %2 KB/s</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB/s</source>
+        <translation>%1: %2 MB/s</translation>
     </message>
 </context>
 <context>
@@ -46,16 +46,16 @@
         <translation>Time left</translation>
     </message>
     <message>
-        <source>%1：%2 KB</source>
-        <translation>%1: %2 KB</translation>
-    </message>
-    <message>
-        <source>%1：%2 MB</source>
-        <translation>%1: %2 MB</translation>
-    </message>
-    <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2 KB/s</source>
+        <translation>%1: %2 KB/s</translation>
+    </message>
+    <message>
+        <source>%1：%2 MB/s</source>
+        <translation>%1: %2 MB/s</translation>
     </message>
 </context>
 <context>

@@ -172,12 +172,12 @@ TEST(CompressFront, VolumeLabelsBecomeEngineSizes) {
 }
 
 TEST(Fronts, SpeedAndRemainingTexts) {
-    EXPECT_EQ(ECompressArchive::SpeedText(1048576), "压缩速度：1024 KB");
-    EXPECT_EQ(ECompressArchive::SpeedText(1048577), "压缩速度：1 MB");
-    EXPECT_EQ(ECompressArchive::SpeedText(-3), "压缩速度：0 KB");
-    EXPECT_EQ(EExtractArchive::SpeedText(1048576), "速度：1024 KB");
-    EXPECT_EQ(EExtractArchive::SpeedText(1048577), "速度：1 MB");
-    EXPECT_EQ(EExtractArchive::SpeedText(-3), "速度：0 KB");
+    EXPECT_EQ(ECompressArchive::SpeedText(1048576), "压缩速度：1024 KB/s");
+    EXPECT_EQ(ECompressArchive::SpeedText(1048577), "压缩速度：1 MB/s");
+    EXPECT_EQ(ECompressArchive::SpeedText(-3), "压缩速度：0 KB/s");
+    EXPECT_EQ(EExtractArchive::SpeedText(1048576), "速度：1024 KB/s");
+    EXPECT_EQ(EExtractArchive::SpeedText(1048577), "速度：1 MB/s");
+    EXPECT_EQ(EExtractArchive::SpeedText(-3), "速度：0 KB/s");
     EXPECT_EQ(ECompressArchive::RemainText(-1), "剩余时间：");
     EXPECT_EQ(EExtractArchive::RemainText(-1), "剩余时间：");
     EXPECT_EQ(ECompressArchive::RemainText(3725), "剩余时间：01:02:05");
