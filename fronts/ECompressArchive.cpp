@@ -98,12 +98,12 @@ void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringL
 
 void ECompressArchive::CompressArchiveFaster(const QString& path, const QStringList& files,
                                              const QString& password) {
-    CompressArchiveCustom(path, files, password, 1, QString(), 0);
+    CompressArchiveCustom(path, files, password, kFasterLevel, QString(), 0);
 }
 
 void ECompressArchive::CompressArchiveMinimum(const QString& path, const QStringList& files,
                                               const QString& password) {
-    CompressArchiveCustom(path, files, password, 9, QString(), 0);
+    CompressArchiveCustom(path, files, password, kMinimumLevel, QString(), 0);
 }
 
 void ECompressArchive::CompressArchiveStandAlone(const QString& outDir, const QStringList& files) {

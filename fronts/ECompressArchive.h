@@ -36,6 +36,9 @@ public:
                                int isAlone);
     void CompressArchiveCustom(const QString& path, const QStringList& files,
                                const QString& password, uint level, const QString& subSectionMode);
+    // The levels of the faster and of the smallest compression.
+    static constexpr uint kFasterLevel = 1;
+    static constexpr uint kMinimumLevel = 9;
     void CompressArchiveFaster(const QString& path, const QStringList& files,
                                const QString& password);
     void CompressArchiveMinimum(const QString& path, const QStringList& files,

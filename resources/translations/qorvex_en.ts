@@ -133,6 +133,13 @@
     </message>
 </context>
 <context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>设置密码</source>
+        <translation>Set a password</translation>
+    </message>
+</context>
+<context>
     <name>PasswordExtractDialog</name>
     <message>
         <source>压缩包“%1”设置了密码
@@ -150,6 +157,21 @@ Enter the password to continue.</translation>
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordField</name>
+    <message>
+        <source>隐藏密码</source>
+        <translation>Hide the password</translation>
+    </message>
+    <message>
+        <source>显示密码</source>
+        <translation>Show the password</translation>
     </message>
 </context>
 <context>
@@ -173,6 +195,14 @@ Enter the password to continue.</translation>
     <message>
         <source>密码不一致</source>
         <translation>The two passwords are not the same</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Confirm password</translation>
     </message>
 </context>
 <context>
@@ -221,14 +251,6 @@ Enter the password to continue.</translation>
         <source>以下文件已经存在，请选择操作</source>
         <translation>This file already exists. What should be done?</translation>
     </message>
-    <message>
-        <source>继续</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
 </context>
 <context>
     <name>ProgressView</name>
@@ -236,11 +258,35 @@ Enter the password to continue.</translation>
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>继续此操作</source>
+        <translation>Resume the operation</translation>
+    </message>
+    <message>
+        <source>暂停此操作</source>
+        <translation>Pause the operation</translation>
+    </message>
 </context>
 <context>
     <name>QorAlert</name>
     <message>
-        <source>OK</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
 </context>

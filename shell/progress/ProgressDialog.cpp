@@ -90,24 +90,22 @@ void ProgressDialog::resetData() {
 void ProgressDialog::setDialogType(DialogType type, bool isOpenDirectory) {
     m_dialogType = type;
     m_autoOpenDirectory = isOpenDirectory;
-    if (type == DialogType::Compression) {
-        m_view->titleLabel()->setText(tr("正在生成压缩文件"));
-        m_view->subTitleLabel()->setText(tr("正在压缩文件…"));
-    } else if (type == DialogType::Extraction) {
-        m_view->titleLabel()->setText(tr("正在解压压缩包"));
-        m_view->subTitleLabel()->setText(tr("正在解压文件…"));
-    }
+    if (type == DialogType::Compression)
+        m_view->setTitles(tr("正在生成压缩文件"), tr("正在压缩文件…"));
+    else if (type == DialogType::Extraction)
+        m_view->setTitles(tr("正在解压压缩包"), tr("正在解压文件…"));
 }
 
 void ProgressDialog::StartCompressFaster(const QString& path, const QStringList& files,
                                          const QString& password) {
-    startCompression(
-        path, [=](ECompressArchive& front) { front.CompressArchiveFaster(path, files, password); });
+    startCompression(path, ECompressArchive::kFasterLevel, [=](ECompressArchive& front) {
+        front.CompressArchiveFaster(path, files, password);
+    });
 }
 
 void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList& files,
                                           const QString& password) {
-    startCompression(path, [=](ECompressArchive& front) {
+    startCompression(path, ECompressArchive::kMinimumLevel, [=](ECompressArchive& front) {
         front.CompressArchiveMinimum(path, files, password);
     });
 }
@@ -115,38 +113,47 @@ void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList
 void ProgressDialog::StartCompresCustom(const QString& path, const QStringList& files,
                                         const QString& password, uint level,
                                         const QString& subSectionMode) {
-    startCompression(path, [=](ECompressArchive& front) {
+    startCompression(path, level, [=](ECompressArchive& front) {
         front.CompressArchiveCustom(path, files, password, level, subSectionMode);
     });
 }
 
 void ProgressDialog::StartDecompress(const QString& outDir, const QStringList& files) {
-    startExtraction(outDir, [files](EExtractArchive& front, const QString& destination) {
+    startExtraction(outDir, files, [files](EExtractArchive& front, const QString& destination) {
         return front.ExtractArchive(destination, files);
     });
 }
 
 void ProgressDialog::StartDecompress(const QString& outDir, const QStringList& files,
                                      const QStringList& subFile) {
-    startExtraction(outDir, [files, subFile](EExtractArchive& front, const QString& destination) {
-        return front.ExtractArchive(destination, files, subFile);
-    });
+    startExtraction(outDir, files,
+                    [files, subFile](EExtractArchive& front, const QString& destination) {
+                        return front.ExtractArchive(destination, files, subFile);
+                    });
 }
 
-void ProgressDialog::startCompression(const QString& path,
+void ProgressDialog::startCompression(const QString& path, uint level,
                                       std::function<void(ECompressArchive&)> start) {
     m_compress = ECompressArchive::create();
     m_compress->setDelegate(m_relay);
     m_frontQueue->async([front = m_compress, start = std::move(start)] { start(*front); });
     m_currentOutPath = QFileInfo(path).path();
+    // Named as the job will name it: a path without an extension gets the level's.
+    showArchiveName(ECompressArchive::ArchivePathFor(path, level));
+    m_view->setDestination(m_currentOutPath);
     showDialog();
 }
 
-void ProgressDialog::startExtraction(const QString& outDir,
+void ProgressDialog::startExtraction(const QString& outDir, const QStringList& archives,
                                      std::function<int(EExtractArchive&, const QString&)> start) {
     QString destination = outDir;
     if (destination.endsWith(QLatin1String(".app")))
         destination.chop(4);
+    m_archives = archives;
+    m_nextArchive = 0;
+    if (!archives.isEmpty())
+        showArchiveName(archives.constFirst());
+    m_view->setDestination(destination);
     m_decompress = EExtractArchive::create();
     m_decompress->setDelegate(m_relay);
     m_frontQueue->async(
@@ -194,6 +201,13 @@ void ProgressDialog::NotifyCloseProgress() {
 
 void ProgressDialog::NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) {
     m_currentOutPath = isMultipleFile ? QFileInfo(path).path() : path;
+    // The job says where it writes before each archive, in the order of the request.
+    if (m_nextArchive < m_archives.size())
+        showArchiveName(m_archives.at(m_nextArchive++));
+}
+
+void ProgressDialog::showArchiveName(const QString& archivePath) {
+    setWindowTitle(QStringLiteral("%1 — Qorvex").arg(QFileInfo(archivePath).fileName()));
 }
 
 void ProgressDialog::AskOverwrite(const QString& existName,
@@ -237,5 +251,5 @@ void ProgressDialog::confirmButtonClicked(bool paused) {
         m_frontQueue->async([front = m_compress, paused] { front->PauseArchive(paused); });
     else if (m_dialogType == DialogType::Extraction && m_decompress)
         m_frontQueue->async([front = m_decompress, paused] { front->PauseArchive(paused); });
-    m_view->confirmButton()->setText(paused ? tr("继续") : tr("暂停"));
+    m_view->setPaused(paused);
 }

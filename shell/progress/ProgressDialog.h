@@ -60,13 +60,19 @@ protected:
 
 private:
     void resetData();
-    void startCompression(const QString& path, std::function<void(ECompressArchive&)> start);
-    void startExtraction(const QString& outDir,
+    void startCompression(const QString& path, uint level,
+                          std::function<void(ECompressArchive&)> start);
+    void startExtraction(const QString& outDir, const QStringList& archives,
                          std::function<int(EExtractArchive&, const QString&)> start);
+    // The window's title names the archive at work.
+    void showArchiveName(const QString& archivePath);
 
     DialogType m_dialogType = DialogType::Unset;
     bool m_autoOpenDirectory = false;
     QString m_currentOutPath;
+    // The archives of an extraction, and the next one the job will say it starts.
+    QStringList m_archives;
+    qsizetype m_nextArchive = 0;
     std::shared_ptr<ECompressArchive> m_compress;
     std::shared_ptr<EExtractArchive> m_decompress;
     std::shared_ptr<ProgressRelay> m_relay;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class ElidedLabel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,16 +22,31 @@ public:
     ~ProgressView() override;
 
     QLabel* titleLabel() const;
-    QLabel* subTitleLabel() const;
+    ElidedLabel* subTitleLabel() const;
     QLabel* progressLabel() const;
     QProgressBar* progressIndicator() const;
     QLabel* speedLabel() const;
     QLabel* remainTimeLabel() const;
     QPushButton* confirmButton() const;
 
+    // The title, and the subtitle that says what runs.
+    void setTitles(const QString& title, const QString& subtitle);
+    // Where the output goes, after the subtitle while the operation runs.
+    void setDestination(const QString& path);
+    // Paused, the subtitle says so in place of what runs, and speed and time, which stand still,
+    // are hidden until the first progress after resuming. The button offers the other state.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+
     // The percentage rounded to a whole number ("37%"), the texts as they come.
     void showProgress(double percent, const QString& speed, const QString& remain);
 
 private:
+    void showSubtitle();
+    void showPauseButton();
+
     std::unique_ptr<Ui::ProgressView> m_ui;
+    QString m_runningSubtitle;
+    QString m_destination;
+    bool m_paused = false;
 };

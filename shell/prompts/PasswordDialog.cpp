@@ -10,6 +10,7 @@ PasswordDialog::PasswordDialog(LayoutResource::Key) : m_view(new PasswordView(th
     layout->addWidget(m_view);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_view, &PasswordView::confirmed, this, &QDialog::accept);
+    setWindowTitle(QStringLiteral("%1 — Qorvex").arg(tr("设置密码")));
 }
 
 void PasswordDialog::showDialog(const std::function<void(const QString&)>& completion) {

@@ -1,14 +1,9 @@
 #include "PasswordExtractDialog.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
+#include "ElidedLabel.h"
 #include "PasswordExtractView.h"
-
-namespace {
-constexpr qsizetype kLongestName = 21;
-constexpr qsizetype kKeptEnds = (kLongestName - 3) / 2;
-} // namespace
 
 PasswordExtractDialog::PasswordExtractDialog(LayoutResource::Key)
     : m_view(new PasswordExtractView(this)) {
@@ -20,15 +15,8 @@ PasswordExtractDialog::PasswordExtractDialog(LayoutResource::Key)
 }
 
 void PasswordExtractDialog::setFileName(const QString& name) {
-    // Characters, not UTF-16 units: a shortened name never splits one.
-    const QList<uint> characters = name.toUcs4();
-    const auto* first = reinterpret_cast<const char32_t*>(characters.constData());
-    QString shown = name;
-    if (characters.size() > kLongestName)
-        shown = QStringLiteral("%1...%2").arg(
-            QString::fromUcs4(first, kKeptEnds),
-            QString::fromUcs4(first + characters.size() - kKeptEnds, kKeptEnds));
-    m_view->fileName()->setText(tr("压缩包“%1”设置了密码\n请输入密码继续").arg(shown));
+    setWindowTitle(QStringLiteral("%1 — Qorvex").arg(name));
+    m_view->fileName()->setTextWithName(tr("压缩包“%1”设置了密码\n请输入密码继续"), name);
 }
 
 void PasswordExtractDialog::showDialog(const std::function<void(const QString&)>& completion) {

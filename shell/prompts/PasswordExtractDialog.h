@@ -16,8 +16,8 @@ public:
 
     PasswordExtractView* view() const { return m_view; }
 
-    // The question names the archive; a name longer than 21 characters is shortened to its
-    // first and last 9 around "...".
+    // The question and the window's title name the archive; a name too long for the question
+    // is shortened in its middle there.
     void setFileName(const QString& name);
 
     using BaseWindowController::showDialog;

@@ -1,8 +1,11 @@
 #include "PasswordExtractView.h"
 
+#include "ElidedLabel.h"
 #include "ui_PasswordExtractView.h"
 
 namespace {
+constexpr int kWidestQuestion = 600;
+
 // The field is made from the Ui members, which exist only after setupUi.
 std::unique_ptr<Ui::PasswordExtractView> setUp(QWidget* view) {
     auto ui = std::make_unique<Ui::PasswordExtractView>();
@@ -13,7 +16,9 @@ std::unique_ptr<Ui::PasswordExtractView> setUp(QWidget* view) {
 
 PasswordExtractView::PasswordExtractView(QWidget* parent)
     : QWidget(parent), m_ui(setUp(this)),
-      m_field(m_ui->password, m_ui->passwordvisible, m_ui->passwrodButton) {
+      m_field(m_ui->password, m_ui->passwordvisible, m_ui->passwrodButton, tr("密码")) {
+    // A long name may widen the prompt this far before it is shortened.
+    m_ui->fileName->setWidestHint(kWidestQuestion);
     connect(m_ui->passwrodButton, &QToolButton::clicked, this,
             [this] { passwordButtonClicked(m_ui->passwrodButton); });
     // No check: whether the password is right is for the engine to find out.
@@ -28,7 +33,7 @@ void PasswordExtractView::passwordButtonClicked(QObject* sender) {
 
 PasswordExtractView::~PasswordExtractView() = default;
 
-QLabel* PasswordExtractView::fileName() const {
+ElidedLabel* PasswordExtractView::fileName() const {
     return m_ui->fileName;
 }
 

@@ -7,7 +7,7 @@
 
 #include "PasswordField.h"
 
-class QLabel;
+class ElidedLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -23,7 +23,7 @@ public:
     explicit PasswordExtractView(QWidget* parent = nullptr);
     ~PasswordExtractView() override;
 
-    QLabel* fileName() const;
+    ElidedLabel* fileName() const;
     QLineEdit* passwordField() const;
     QLineEdit* passwordvisible() const;
     QToolButton* passwrodButton() const;

@@ -11,14 +11,19 @@ QIcon eyeIcon(bool on) {
 
 } // namespace
 
-PasswordField::PasswordField(QLineEdit* hidden, QLineEdit* plain, QAbstractButton* eye)
-    : m_hidden(hidden), m_plain(plain), m_eye(eye) {
+PasswordField::PasswordField(QLineEdit* hidden, QLineEdit* plain, QAbstractButton* eye,
+                             const QString& name, QLabel* label)
+    : m_hidden(hidden), m_plain(plain), m_eye(eye), m_label(label) {
     m_hidden->setEchoMode(QLineEdit::Password);
     m_plain->setEchoMode(QLineEdit::Normal);
     m_plain->hide();
+    for (QLineEdit* field : {m_hidden, m_plain})
+        field->setAccessibleName(name);
+    if (m_label)
+        m_label->setBuddy(m_hidden);
     m_eye->setCheckable(true);
     m_eye->setChecked(false);
-    m_eye->setIcon(eyeIcon(false));
+    showEyeButton(false);
 }
 
 QString PasswordField::text() const {
@@ -33,5 +38,14 @@ void PasswordField::showCharacters() {
     from->hide();
     to->show();
     to->setFocus();
+    if (m_label)
+        m_label->setBuddy(to);
+    showEyeButton(on);
+}
+
+void PasswordField::showEyeButton(bool on) {
     m_eye->setIcon(eyeIcon(on));
+    const QString action = on ? tr("隐藏密码") : tr("显示密码");
+    m_eye->setAccessibleName(action);
+    m_eye->setToolTip(action);
 }

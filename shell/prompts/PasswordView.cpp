@@ -14,8 +14,10 @@ std::unique_ptr<Ui::PasswordView> setUp(QWidget* view) {
 
 PasswordView::PasswordView(QWidget* parent)
     : QWidget(parent), m_ui(setUp(this)),
-      m_field1(m_ui->password1, m_ui->password1visible, m_ui->passwrod1Button),
-      m_field2(m_ui->password2, m_ui->password2visible, m_ui->passwrod2Button) {
+      m_field1(m_ui->password1, m_ui->password1visible, m_ui->passwrod1Button,
+               m_ui->password1Label->text(), m_ui->password1Label),
+      m_field2(m_ui->password2, m_ui->password2visible, m_ui->passwrod2Button,
+               m_ui->password2Label->text(), m_ui->password2Label) {
     for (QToolButton* eye : {m_ui->passwrod1Button, m_ui->passwrod2Button})
         connect(eye, &QToolButton::clicked, this, [this, eye] { passwordButtonClicked(eye); });
     connect(m_ui->confirmButton, &QPushButton::clicked, this, &PasswordView::confirmButtonClicked);
@@ -60,6 +62,14 @@ QToolButton* PasswordView::passwrod1Button() const {
 
 QToolButton* PasswordView::passwrod2Button() const {
     return m_ui->passwrod2Button;
+}
+
+QLabel* PasswordView::password1Label() const {
+    return m_ui->password1Label;
+}
+
+QLabel* PasswordView::password2Label() const {
+    return m_ui->password2Label;
 }
 
 QPushButton* PasswordView::confirmButton() const {

@@ -7,6 +7,7 @@
 
 #include "PasswordField.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -28,6 +29,8 @@ public:
     QLineEdit* password2visible() const;
     QToolButton* passwrod1Button() const;
     QToolButton* passwrod2Button() const;
+    QLabel* password1Label() const;
+    QLabel* password2Label() const;
     QPushButton* confirmButton() const;
 
     // The first entry as it is on screen.

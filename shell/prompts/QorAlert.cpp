@@ -1,6 +1,7 @@
 #include "QorAlert.h"
 
 #include <QGridLayout>
+#include <QPushButton>
 
 #include "Dispatch.h"
 
@@ -12,7 +13,10 @@ QorAlert::QorAlert(const QString& message) {
     setWindowTitle(QStringLiteral("Qorvex"));
     setIcon(QMessageBox::Warning);
     setText(message);
-    setDefaultButton(addButton(tr("OK"), QMessageBox::AcceptRole));
+    // The one button both confirms and dismisses: Enter and Escape press it.
+    QPushButton* ok = addButton(tr("确定"), QMessageBox::AcceptRole);
+    setDefaultButton(ok);
+    setEscapeButton(ok);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     // A message box sizes itself to its text; a two-word message deserves a real alert's width.

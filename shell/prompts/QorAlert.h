@@ -8,7 +8,7 @@ class QorAlert : public QMessageBox {
     Q_OBJECT
 
 public:
-    // Shows the message with an "OK" button after the caller's current event. Nobody waits for
+    // Shows the message with a "确定" button after the caller's current event. Nobody waits for
     // the answer, and no other window's question waits behind it.
     static void alertMessage(const QString& message);
 

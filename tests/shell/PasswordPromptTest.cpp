@@ -1,12 +1,17 @@
 // The two password prompts as modal runs: what the completion receives for each way out, the
-// eye buttons, the two-entry check, and the archive name in the question.
+// eye buttons, the two-entry check, the archive name in the question, the keyboard and the
+// names a screen reader says; and the application's alert.
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include "ElidedLabel.h"
 #include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"
@@ -106,7 +111,7 @@ TEST_F(ShellTest, SettingAPasswordTakesTwoEqualEntries) {
              EXPECT_TRUE(d.isVisible()) << "the prompt stays with both entries";
              EXPECT_EQ(d.view()->password1()->text(), "abc");
              Screenshot(alert, "alert_password_mismatch");
-             ButtonWithText(alert, Tr("QorAlert", "OK"))->click();
+             ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
              d.view()->password2()->clear();
              Type(d.view()->password2(), "abc");
              d.view()->confirmButton()->click();
@@ -117,6 +122,21 @@ TEST_F(ShellTest, SettingAPasswordTakesTwoEqualEntries) {
              Type(d.view()->password1(), "typed");
              Type(d.view()->password2(), "typed");
              d.close();
+         },
+         ""},
+        {"enter on the eye button confirms",
+         [](PasswordDialog& d) {
+             Type(d.view()->password1(), "typed");
+             Type(d.view()->password2(), "typed");
+             d.view()->passwrod2Button()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(d.view()->passwrod2Button(), Qt::Key_Return);
+         },
+         "typed"},
+        {"escape",
+         [](PasswordDialog& d) {
+             Type(d.view()->password1(), "typed");
+             Type(d.view()->password2(), "typed");
+             QTest::keyClick(d.view()->password2(), Qt::Key_Escape);
          },
          ""},
     };
@@ -164,30 +184,171 @@ TEST_F(ShellTest, ExtractionPromptReturnsWhatIsOnScreenOrNothing) {
     }
 }
 
-TEST_F(ShellTest, TheQuestionShortensLongArchiveNames) {
+TEST_F(ShellTest, TheQuestionShortensANameOnlyWhenItDoesNotFit) {
+    const QString question = Tr("PasswordExtractDialog", "压缩包“%1”设置了密码\n请输入密码继续");
     const struct {
         QString name;
-        QString shown;
+        bool elided;
+        const char* screenshot;
     } cases[] = {
-        {"photos.zip", "photos.zip"},
-        {"abcdefghijklmnopq.zip", "abcdefghijklmnopq.zip"},         // 21: whole
-        {"abcdefghijklmnopqr.zip", "abcdefghi...nopqr.zip"},        // 22: shortened
-        {"2024-holiday-photos-backup.7z", "2024-holi...backup.7z"}, // 29
-        {"二〇二四年假期照片备份全部文件夹压缩包.zip", "二〇二四年假期照片...件夹压缩包.zip"},
-        {QString::fromUtf8("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"), QString::fromUtf8("😀😀😀😀😀😀😀😀😀...😀😀😀😀😀😀😀😀😀")},
+        {"photos.zip", false, ""},
+        // Longer than the prompt once kept whole.
+        {"abcdefghijklmnopqr.zip", false, ""},
+        {"2024-holiday-photos-backup.7z", false, "prompt_extract_password"},
+        {"假期照片备份.zip", false, ""},
+        {"family-" + QString(200, u'x') + "-2024.tar.gz", true, "prompt_extract_password_long"},
+        {QString::fromUtf8("😀").repeated(120) + ".zip", true, ""},
     };
-    auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+    QList<int> widths;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QPointer<PasswordExtractDialog> prompt =
+            BaseWindowController::initWithDialogName<PasswordExtractDialog>();
         prompt->setFileName(c.name);
-        EXPECT_EQ(prompt->view()->fileName()->text(),
-                  Tr("PasswordExtractDialog", "压缩包“%1”设置了密码\n请输入密码继续").arg(c.shown))
-            << c.name.toStdString();
+        EXPECT_EQ(prompt->windowTitle(), c.name + " — Qorvex");
+        prompt->showDialog();
+        ASSERT_TRUE(WaitFor([&] { return prompt->isVisible(); }));
+        RunFor(20);
+        ElidedLabel* label = prompt->view()->fileName();
+        EXPECT_EQ(label->wholeText(), question.arg(c.name));
+        EXPECT_EQ(label->isElided(), c.elided);
+        const QString firstLine = label->text().section(u'\n', 0, 0);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(firstLine), label->contentsRect().width())
+            << "what is on screen fits";
+        if (c.elided) {
+            EXPECT_EQ(label->toolTip(), c.name);
+            EXPECT_TRUE(label->text().contains(QChar(0x2026)));
+            EXPECT_TRUE(firstLine.endsWith(question.section(u'\n', 0, 0).section("%1", 1)))
+                << "the sentence around the name stays whole";
+            EXPECT_TRUE(label->text().isValidUtf16()) << "no character is cut in two";
+            // Given room, the whole name comes back.
+            label->resize(label->fontMetrics().horizontalAdvance(label->wholeText()) + 40,
+                          label->height());
+            EXPECT_FALSE(label->isElided());
+            EXPECT_TRUE(label->toolTip().isEmpty());
+        } else {
+            EXPECT_EQ(label->text(), question.arg(c.name));
+            EXPECT_TRUE(label->toolTip().isEmpty());
+        }
+        widths << prompt->width();
+        if (*c.screenshot) {
+            Screenshot(prompt, c.screenshot);
+        }
+        prompt->closeDialog();
+        ASSERT_TRUE(WaitFor([&] { return prompt.isNull(); }));
     }
-    prompt->setFileName("2024-holiday-photos-backup.7z");
-    prompt->showDialog();
-    ASSERT_TRUE(WaitFor([&] { return prompt->isVisible(); }));
-    Screenshot(prompt, "prompt_extract_password");
-    prompt->closeDialog();
+    EXPECT_EQ(widths.constLast(), widths.at(widths.size() - 2))
+        << "past a point a longer name no longer widens the prompt";
+}
+
+// Walks the prompt with the keyboard inside its modal run, then leaves it with Escape.
+template <typename Prompt>
+QString WalkThenEscape(Prompt* prompt, const std::function<void(Prompt&)>& walk) {
+    return RunPrompt<Prompt>(prompt, [walk](Prompt& d) {
+        walk(d);
+        QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+    });
+}
+
+// Tab from the first field reaches every control in order and comes back.
+void ExpectTabOrder(QWidget& window, const QList<QWidget*>& order) {
+    for (QWidget* control : order) {
+        EXPECT_EQ(window.focusWidget(), control) << control->objectName().toStdString();
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(window.focusWidget(), order.constFirst());
+}
+
+// The eye button works from the keyboard, shows its focus, and says what it does next; the
+// typing goes on in the field on screen.
+void ExpectEyeButton(QWidget& window, QAbstractButton* eye, QLineEdit* plain) {
+    EXPECT_TRUE(FocusIsVisible(eye));
+    for (const char* action : {"显示密码", "隐藏密码"}) {
+        EXPECT_EQ(AccessibleName(eye), Tr("PasswordField", action));
+        EXPECT_EQ(eye->toolTip(), Tr("PasswordField", action));
+        eye->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(eye, Qt::Key_Space);
+    }
+    EXPECT_FALSE(plain->isVisible());
+    eye->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(eye, Qt::Key_Space);
+    EXPECT_TRUE(plain->isVisible());
+    EXPECT_EQ(window.focusWidget(), plain);
+}
+
+TEST_F(ShellTest, TheKeyboardReachesEveryControlOfThePromptsAndEachHasAName) {
+    const struct {
+        const char* name;
+        std::function<QString()> run;
+    } cases[] = {
+        {"set a password",
+         [] {
+             return WalkThenEscape<PasswordDialog>(
+                 BaseWindowController::initWithDialogName<PasswordDialog>(), [](PasswordDialog& d) {
+                     PasswordView& v = *d.view();
+                     ExpectTabOrder(d, {v.password1(), v.passwrod1Button(), v.password2(),
+                                        v.passwrod2Button(), v.confirmButton()});
+                     EXPECT_EQ(AccessibleName(v.password1()), Tr("PasswordView", "密码"));
+                     EXPECT_EQ(AccessibleName(v.password2()), Tr("PasswordView", "确认密码"));
+                     EXPECT_EQ(v.password1Label()->buddy(), v.password1());
+                     EXPECT_EQ(v.password2Label()->buddy(), v.password2());
+                     EXPECT_TRUE(FocusIsVisible(v.confirmButton()));
+                     ExpectEyeButton(d, v.passwrod2Button(), v.password2visible());
+                     EXPECT_EQ(v.password2Label()->buddy(), v.password2visible());
+                     EXPECT_EQ(AccessibleName(v.password2visible()),
+                               Tr("PasswordView", "确认密码"));
+                     QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+                     Screenshot(&d, "prompt_set_password_keyboard");
+                 });
+         }},
+        {"extraction password",
+         [] {
+             auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+             prompt->setFileName("photos.zip");
+             return WalkThenEscape<PasswordExtractDialog>(prompt, [](PasswordExtractDialog& d) {
+                 PasswordExtractView& v = *d.view();
+                 ExpectTabOrder(d, {v.passwordField(), v.passwrodButton(), v.confirmButton()});
+                 EXPECT_EQ(AccessibleName(v.passwordField()), Tr("PasswordExtractView", "密码"));
+                 EXPECT_TRUE(FocusIsVisible(v.confirmButton()));
+                 ExpectEyeButton(d, v.passwrodButton(), v.passwordvisible());
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run(), "") << "Escape leaves the prompt without a password";
+    }
+}
+
+// The one button of the alert is in the user's language, has the keyboard, and Enter or Escape
+// dismisses it; the standard buttons of Qt's own boxes follow the language too.
+TEST_F(ShellTest, TheAlertAndStandardButtonsSpeakTheLanguageOfTheUser) {
+    const bool english = TestLanguage() == QLatin1String("en");
+    const struct {
+        const char* name;
+        std::function<void(QorAlert&)> dismiss;
+    } cases[] = {
+        {"enter", [](QorAlert& a) { QTest::keyClick(&a, Qt::Key_Return); }},
+        {"escape", [](QorAlert& a) { QTest::keyClick(&a, Qt::Key_Escape); }},
+        {"click", [](QorAlert& a) { QTest::mouseClick(a.buttons().constFirst(), Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QorAlert::alertMessage(Tr("PasswordView", "密码不一致"));
+        QorAlert* alert = WaitForWindow<QorAlert>();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->buttons().size(), 1);
+        EXPECT_EQ(alert->buttons().constFirst()->text(), english ? "OK" : "确定");
+        EXPECT_EQ(alert->focusWidget(), alert->buttons().constFirst()) << "the keyboard is on it";
+        c.dismiss(*alert);
+        EXPECT_TRUE(WaitFor([] { return VisibleWindows<QorAlert>().isEmpty(); }));
+    }
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), english ? "OK" : "确定");
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), english ? "Cancel" : "取消");
+    QMessageBox message(QMessageBox::Warning, "Qorvex", "?", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(message.button(QMessageBox::Yes)->text(), english ? "&Yes" : "是(&Y)");
+    EXPECT_EQ(message.button(QMessageBox::No)->text(), english ? "&No" : "否(&N)");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The progress window driven as a user drives it: compressions and extractions to success and to
 // failure, the overwrite alert answered by each of its buttons, the password prompt answered and
-// closed, pause then close, and a question in one window while another window finishes.
+// closed, pause and resume, pause then close, the names of archive and destination, the
+// keyboard, and a question in one window while another window finishes.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,6 +12,7 @@
 
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "ElidedLabel.h"
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"
 #include "ProgressDialog.h"
@@ -31,7 +34,7 @@ ProgressDialog* NewProgress(Kind type) {
 }
 
 void PressOk(QorAlert* alert) {
-    QAbstractButton* ok = ButtonWithText(alert, Tr("QorAlert", "OK"));
+    QAbstractButton* ok = ButtonWithText(alert, Tr("QorAlert", "确定"));
     ASSERT_TRUE(ok);
     ok->click();
     EXPECT_TRUE(WaitFor([] { return VisibleWindows<QorAlert>().isEmpty(); }));
@@ -255,7 +258,8 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
         EXPECT_EQ(prompt->parentWidget(), dialog.data()) << "asked on top of its own window";
         EXPECT_EQ(prompt->view()->fileName()->text(),
                   Tr("PasswordExtractDialog", "压缩包“%1”设置了密码\n请输入密码继续")
-                      .arg("a-rather-...hive-x.7z"));
+                      .arg(QString::fromStdString(name)))
+            << "a name that fits is shown whole";
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         if (answer) {
             QTest::keyClicks(prompt->view()->passwordField(), "Secret word");
@@ -324,7 +328,7 @@ TEST_F(ShellTest, PauseThenCloseStopsTheOperation) {
     QPushButton* pause = dialog->view()->confirmButton();
     QTest::mouseClick(pause, Qt::LeftButton);
     EXPECT_TRUE(pause->isChecked());
-    EXPECT_EQ(pause->text(), Tr("ProgressDialog", "继续"));
+    EXPECT_EQ(pause->text(), Tr("ProgressView", "继续"));
     Screenshot(dialog, "progress_paused");
     dialog->close();
     ASSERT_TRUE(WaitGone(dialog));
@@ -333,6 +337,185 @@ TEST_F(ShellTest, PauseThenCloseStopsTheOperation) {
     EXPECT_FALSE(fs::exists(dir / "big.7z"));
     EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a closed window reports nothing";
     EXPECT_TRUE(OpenedFolders().isEmpty());
+}
+
+TEST_F(ShellTest, PausedSaysSoAndHidesSpeedAndTimeUntilTheNextProgress) {
+    const struct {
+        Kind type;
+        const char* running;
+        QString speed;
+        QString remain;
+        const char* screenshot;
+    } cases[] = {
+        {Kind::Compression, "正在压缩文件…", ECompressArchive::SpeedText(5 * 1048576),
+         ECompressArchive::RemainText(42), "progress_compress_paused"},
+        {Kind::Extraction, "正在解压文件…", EExtractArchive::SpeedText(300 * 1024),
+         EExtractArchive::RemainText(7), "progress_extract_paused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.running);
+        QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        ProgressView& view = *dialog->view();
+        dialog->NotifyProgress(0.0, QString(), QString());
+        ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+        dialog->NotifyProgress(20.0, c.speed, c.remain);
+        EXPECT_TRUE(view.speedLabel()->isVisible());
+        EXPECT_TRUE(view.remainTimeLabel()->isVisible());
+        RunFor(20);
+        const QSize before = dialog->size();
+
+        UserClick(view.confirmButton());
+        EXPECT_EQ(view.subTitleLabel()->text(), Tr("ProgressView", "已暂停"));
+        EXPECT_FALSE(view.speedLabel()->isVisible()) << "a paused job has no speed";
+        EXPECT_FALSE(view.remainTimeLabel()->isVisible());
+        EXPECT_EQ(view.confirmButton()->text(), Tr("ProgressView", "继续"));
+        Screenshot(dialog, c.screenshot);
+        EXPECT_EQ(dialog->size(), before) << "pausing neither grows nor shrinks the window";
+        // Posted before the pause took hold.
+        dialog->NotifyProgress(21.0, c.speed, c.remain);
+        EXPECT_EQ(view.progressLabel()->text(), "21%");
+        EXPECT_FALSE(view.speedLabel()->isVisible());
+
+        UserClick(view.confirmButton());
+        EXPECT_EQ(view.subTitleLabel()->text(), Tr("ProgressDialog", c.running));
+        EXPECT_EQ(view.confirmButton()->text(), Tr("ProgressView", "暂停"));
+        EXPECT_FALSE(view.speedLabel()->isVisible()) << "the old speed is not the new one";
+        dialog->NotifyProgress(22.0, c.remain, c.speed);
+        EXPECT_TRUE(view.speedLabel()->isVisible());
+        EXPECT_TRUE(view.remainTimeLabel()->isVisible());
+        EXPECT_EQ(view.speedLabel()->text(), c.remain);
+        dialog->closeDialog();
+        EXPECT_TRUE(WaitGone(dialog));
+    }
+}
+
+TEST_F(ShellTest, TheWindowNamesTheArchiveAndTheSubtitleTheDestination) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(48 << 20, 6));
+    WriteFile(dir / "src" / "s.txt", "secret");
+    ASSERT_EQ(
+        Run7zz({"a", "-pword", (dir / "locked.7z").string(), (dir / "src" / "s.txt").string()}), 0);
+    WriteFile(dir / "other.zip", MakeZip({{"o.txt", "other"}}));
+    const fs::path deep = dir / std::string(160, 'd') / "photos";
+    const struct {
+        const char* name;
+        Kind type;
+        std::function<void(ProgressDialog&)> start;
+        QString title;
+        const char* running;
+        fs::path destination;
+        bool elided;
+        const char* screenshot;
+    } cases[] = {
+        {"compression adds the extension", Kind::Compression,
+         [&](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out" / "photos"), {Q(dir / "in")}, QString());
+         },
+         "photos.zip — Qorvex", "正在压缩文件…", dir / "out", false, "progress_compress_named"},
+        {"smallest compression", Kind::Compression,
+         [&](ProgressDialog& d) {
+             d.StartCompressMinimum(Q(dir / "out" / "backup"), {Q(dir / "in")}, QString());
+         },
+         "backup.7z — Qorvex", "正在压缩文件…", dir / "out", false, ""},
+        {"extraction", Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest.app"), {Q(dir / "locked.7z")}); },
+         "locked.7z — Qorvex", "正在解压文件…", dir / "dest", false, "progress_extract_named"},
+        {"deep destination", Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(deep), {Q(dir / "locked.7z")}); },
+         "locked.7z — Qorvex", "正在解压文件…", deep, true, "progress_destination_long"},
+    };
+    QList<int> widths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        c.start(*dialog);
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        // Held while the window is looked at, then running again: nothing ends under the test.
+        QPushButton* pause = dialog->view()->confirmButton();
+        pause->click();
+        ASSERT_TRUE(WaitFor([&] { return dialog && dialog->isVisible(); }));
+        pause->click();
+        ElidedLabel* subtitle = dialog->view()->subTitleLabel();
+        const QString whole =
+            Tr("ProgressView", "%1 → %2").arg(Tr("ProgressDialog", c.running), Q(c.destination));
+        EXPECT_EQ(subtitle->wholeText(), whole);
+        EXPECT_EQ(subtitle->isElided(), c.elided);
+        EXPECT_LE(subtitle->fontMetrics().horizontalAdvance(subtitle->text()),
+                  subtitle->contentsRect().width())
+            << "what is on screen fits";
+        if (c.elided) {
+            EXPECT_TRUE(subtitle->text().startsWith(Tr("ProgressDialog", c.running)));
+            EXPECT_TRUE(subtitle->text().endsWith("/photos")) << "shortened in the middle";
+            EXPECT_EQ(subtitle->toolTip(), Q(c.destination));
+        } else {
+            EXPECT_EQ(subtitle->text(), whole);
+            EXPECT_TRUE(subtitle->toolTip().isEmpty());
+        }
+        widths << dialog->width();
+        if (*c.screenshot) {
+            Screenshot(dialog, c.screenshot);
+        }
+        dialog->close();
+        ASSERT_TRUE(WaitGone(dialog));
+        CloseAllAndDrain();
+    }
+    EXPECT_EQ(widths.count(widths.constFirst()), widths.size())
+        << "a long destination does not widen the window";
+    EXPECT_FALSE(fs::exists(dir / "out" / "photos.zip"));
+}
+
+TEST_F(ShellTest, SeveralArchivesAreNamedOneAfterTheOther) {
+    TempDir dir;
+    WriteFile(dir / "src" / "s.txt", "secret");
+    ASSERT_EQ(
+        Run7zz({"a", "-pword", (dir / "locked.7z").string(), (dir / "src" / "s.txt").string()}), 0);
+    WriteFile(dir / "other.zip", MakeZip({{"o.txt", "other"}}));
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
+    dialog->StartDecompress(Q(dir / "dest"), {Q(dir / "locked.7z"), Q(dir / "other.zip")});
+    EXPECT_EQ(dialog->windowTitle(), "locked.7z — Qorvex");
+    // The job asks for the first archive's password after it said where that archive goes.
+    ASSERT_TRUE(WaitForWindow<PasswordExtractDialog>());
+    EXPECT_EQ(dialog->windowTitle(), "locked.7z — Qorvex");
+    // What the job says before the second archive.
+    dialog->NotifyCurrentExtractOutPath(Q(dir / "dest"), true);
+    EXPECT_EQ(dialog->windowTitle(), "other.zip — Qorvex");
+    dialog->close();
+    ASSERT_TRUE(WaitGone(dialog));
+    CloseAllAndDrain();
+}
+
+TEST_F(ShellTest, TheKeyboardPausesAndEveryControlIsNamed) {
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Compression);
+    dialog->NotifyProgress(0.0, QString(), QString());
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    ProgressView& view = *dialog->view();
+    QPushButton* pause = view.confirmButton();
+    EXPECT_TRUE(pause->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(FocusIsVisible(pause)) << "the focus shows on the pause button";
+    EXPECT_EQ(AccessibleName(view.progressIndicator()), Tr("ProgressView", "进度"));
+    EXPECT_EQ(view.progressIndicator()->toolTip(), Tr("ProgressView", "进度"));
+    const struct {
+        const char* name;
+        const char* text;
+        bool paused;
+    } steps[] = {
+        {"暂停此操作", "暂停", false},
+        {"继续此操作", "继续", true},
+        {"暂停此操作", "暂停", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(view.isPaused(), step.paused);
+        EXPECT_EQ(pause->text(), Tr("ProgressView", step.text));
+        EXPECT_EQ(AccessibleName(pause), Tr("ProgressView", step.name));
+        EXPECT_EQ(pause->toolTip(), Tr("ProgressView", step.name));
+        pause->setFocus(Qt::TabFocusReason);
+        if (step.paused)
+            Screenshot(dialog, "progress_paused_focus");
+        QTest::keyClick(pause, Qt::Key_Space);
+    }
+    dialog->closeDialog();
+    EXPECT_TRUE(WaitGone(dialog));
 }
 
 TEST_F(ShellTest, AQuestionInOneWindowHoldsNoOtherWindow) {

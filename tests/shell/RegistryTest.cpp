@@ -179,7 +179,7 @@ TEST_F(RegistryTest, AnAlertOnScreenKeepsTheApplication) {
         return alert != nullptr;
     }));
     EXPECT_FALSE(MayEnd());
-    ButtonWithText(alert, QCoreApplication::translate("QorAlert", "OK"))->click();
+    ButtonWithText(alert, QCoreApplication::translate("QorAlert", "确定"))->click();
     EXPECT_TRUE(MayEnd());
 }
 

@@ -164,7 +164,7 @@ TEST_F(RequestTest, NoAccessToTheDestinationSaysSo) {
     Screenshot(alert, "alert_no_access");
     EXPECT_TRUE(delegate.dialogArray().isEmpty());
     EXPECT_FALSE(MayEnd()) << "the alert is on screen";
-    ButtonWithText(alert, Tr("QorAlert", "OK"))->click();
+    ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
     EXPECT_TRUE(MayEnd());
 }
 

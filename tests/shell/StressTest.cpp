@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "ElidedLabel.h"
 #include "GroupContainer.h"
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -168,6 +169,25 @@ void UserClick(QWidget* widget) {
     ASSERT_TRUE(window->windowHandle());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       widget->mapTo(window, widget->rect().center()));
+}
+
+bool FocusIsVisible(QWidget* control) {
+    QWidget* window = control->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    control->setFocus(Qt::TabFocusReason);
+    RunFor(20);
+    const QImage focused = control->grab().toImage();
+    control->clearFocus();
+    RunFor(20);
+    const QImage unfocused = control->grab().toImage();
+    return focused != unfocused;
+}
+
+QString AccessibleName(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 void CloseAllAndDrain() {

@@ -65,6 +65,13 @@ QAbstractButton* ButtonWithText(QWidget* window, const QString& text);
 // blocked by a modal one does not get it.
 void UserClick(QWidget* widget);
 
+// Whether the user sees which control has the keyboard: the control, in its active window, looks
+// different with the focus than without it.
+bool FocusIsVisible(QWidget* control);
+
+// The name a screen reader gives the control.
+QString AccessibleName(QWidget* control);
+
 // Closes every window that is left and lets everything started finish, so that each test ends
 // with nothing running (the sanitizers look for leaks at exit).
 void CloseAllAndDrain();
