@@ -59,6 +59,65 @@
     </message>
 </context>
 <context>
+    <name>FailureMessage</name>
+    <message>
+        <source>%1：“%2”</source>
+        <translation>%1: “%2”</translation>
+    </message>
+    <message>
+        <source>出错的文件：%1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>解压缩</source>
+        <translation>Extraction</translation>
+    </message>
+    <message>
+        <source>压缩失败</source>
+        <translation>Compression failed</translation>
+    </message>
+    <message>
+        <source>解压缩失败</source>
+        <translation>Extraction failed</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>压缩包已损坏</source>
+        <translation>The archive is damaged</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>不支持的压缩方法</source>
+        <translation>Unsupported compression method</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>原因不明</source>
+        <translation>Cause unknown</translation>
+    </message>
+</context>
+<context>
     <name>NetworkManager</name>
     <message>
         <source>服务器异常</source>
@@ -208,14 +267,6 @@ Enter the password to continue.</translation>
     <message>
         <source>正在解压文件…</source>
         <translation>Extracting files…</translation>
-    </message>
-    <message>
-        <source>压缩失败</source>
-        <translation>Compression failed</translation>
-    </message>
-    <message>
-        <source>解压缩失败</source>
-        <translation>Extraction failed</translation>
     </message>
     <message>
         <source>以下文件已经存在，请选择操作</source>
