@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>AppDelegate</name>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
-    </message>
-</context>
-<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>
@@ -192,6 +185,37 @@
     </message>
 </context>
 <context>
+    <name>OpenRequest</name>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+    <message>
+        <source>找不到要处理的文件清单
+%1</source>
+        <translation>The list of files to process was not found
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取要处理的文件清单
+%1</source>
+        <translation>The list of files to process cannot be read
+%1</translation>
+    </message>
+    <message>
+        <source>文件清单中没有目标位置</source>
+        <translation>The list of files names no destination</translation>
+    </message>
+    <message>
+        <source>文件清单中没有要处理的文件</source>
+        <translation>The list of files names nothing to process</translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+</context>
+<context>
     <name>PasswordExtractDialog</name>
     <message>
         <source>压缩包“%1”设置了密码
@@ -304,6 +328,18 @@ Enter the password to continue.</translation>
     <message>
         <source>Qor解压缩需要访问该目录，点击“允许”继续</source>
         <translation>Qorvex needs access to this folder. Click “Allow” to continue.</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>选择文件或文件夹</source>
+        <translation>Choose Files or Folders</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Choose a Folder</translation>
     </message>
 </context>
 <context>
