@@ -59,11 +59,12 @@ void CliProgress::finish() {
     std::fflush(stdout);
 }
 
-QString CliProgress::CryptoGetTextPassword(const QString& archivePath) {
+std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archivePath) {
     if (m_password)
         return *m_password;
+    // Without a terminal to ask on, the engine tries the empty password.
     if (!CliTerminal::isInteractive())
-        return {};
+        return QString();
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
     if (m_lineOpen)
         std::fputc('\n', stdout);

@@ -19,7 +19,7 @@ public:
 
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
     void NotifyCloseProgress() override {}
-    QString CryptoGetTextPassword(const QString& archivePath) override;
+    std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;
     KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
                                   quint64 existSize, const QString& newName, const QString& newTime,
                                   quint64 newSize) override;

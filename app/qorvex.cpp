@@ -1,20 +1,30 @@
 // qorvex: the desktop application. It takes requests as launch arguments (URLs or paths); the
 // first instance of a user receives the requests of later launches, which hand them over and
-// exit. It ends when no window is left and no operation is still registered.
+// exit. It ends when no window is left and no operation is still registered. A request that
+// cannot be carried out at all is not handed over: the launch says why in an alert and ends with
+// status 1.
 #include <QApplication>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "AppDelegate.h"
 #include "FrontLog.h"
+#include "OpenRequest.h"
 #include "RequestIntake.h"
+#include "TerminationSignals.h"
 #include "Translations.h"
 
 namespace {
 
+constexpr int kRefused = 1;
+constexpr int kUnknownOption = 2;
+
 constexpr const char* kUsage =
-    "usage: qorvex URL|PATH...\n"
+    "usage: qorvex [--] URL|PATH...\n"
+    "       qorvex --help | --version\n"
     "\n"
     "  qorvex QorCompress://Here     compress the \"files\" listed in SharedData.plist into the\n"
     "                                archive \"outPath\" (a free name beside it when taken)\n"
@@ -24,11 +34,38 @@ constexpr const char* kUsage =
     "SharedData.plist is read from $QORVEX_GROUP_DIR, else $XDG_DATA_HOME/qorvex/group.\n"
     "A request made while qorvex runs is handed to the running instance.\n"
     "QorCompress and QorDecompress with another host, QorPreview and file URLs or paths are\n"
-    "accepted and logged; this build has no window for them yet.\n";
+    "accepted and logged; this build has no window for them yet.\n"
+    "\n"
+    "Exit status: 0 when the request ran (an operation that fails says so in its window),\n"
+    "1 when it could not run at all (no or a bad SharedData.plist, a missing path, a\n"
+    "destination that cannot be written; an alert says which), 2 for an unknown option.\n";
 
-int usage() {
-    std::fputs(kUsage, stdout);
-    return 0;
+// Help and version need no display, and are never a request for the running instance.
+std::optional<int> answerHelpOrVersion(int argc, char** argv) {
+    const bool nothing = argc < 2 || (argc == 2 && std::strcmp(argv[1], "--") == 0);
+    if (nothing || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qorvex %s\n", QORVEX_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The request's arguments once Qt has taken its own options (-platform, -style...) away; none
+// after an option of neither. "--" ends the options, so a file named like one can be given.
+std::optional<QStringList> requestArguments() {
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.constFirst() == QLatin1String("--"))
+        return arguments.mid(1);
+    if (!arguments.isEmpty() && arguments.constFirst().startsWith(u'-')) {
+        std::fprintf(stderr, "qorvex: unknown option %s\n\n%s", qPrintable(arguments.constFirst()),
+                     kUsage);
+        return std::nullopt;
+    }
+    return arguments;
 }
 
 // Windows that closed last are deleted later, and released jobs are joined on the global pool:
@@ -43,24 +80,33 @@ void finishPendingWork() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Without a request there is nothing to show, and no display is needed to say so.
-    if (argc < 2)
-        return usage();
+    if (const std::optional<int> answered = answerHelpOrVersion(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorvex"));
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.constFirst() == QLatin1String("-h") ||
-        arguments.constFirst() == QLatin1String("--help"))
-        return usage();
+    // The delegate decides when the end has come: a window closing last may be followed by the
+    // alert or the window it has just asked for.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const std::optional<QStringList> arguments = requestArguments();
+    if (!arguments)
+        return kUnknownOption;
+    if (arguments->isEmpty()) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
 
     installEngineLog();
     Translations::install(QLocale());
-    const QStringList urls = platform::RequestIntake::urlsFromArguments(arguments);
-    if (platform::RequestIntake::handOff(urls))
+    const QStringList urls = platform::RequestIntake::urlsFromArguments(*arguments);
+    // A request the launch cannot run is not the running instance's business: this launch says
+    // why and ends with its own status.
+    const bool runnable = !OpenRequest(urls).refusal();
+    if (runnable && platform::RequestIntake::handOff(urls))
         return 0;
 
     platform::RequestIntake intake;
-    intake.listen();
+    if (runnable)
+        intake.listen();
     AppDelegate delegate;
     QObject::connect(&intake, &platform::RequestIntake::requestsArrived, &delegate,
                      &AppDelegate::openURLs);
@@ -72,10 +118,13 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
+    platform::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &platform::TerminationSignals::received, &app,
+                     &QApplication::closeAllWindows);
     delegate.applicationWillFinishLaunching();
     // Inside the main loop, like every later request: a panel it opens is a modal run of its own.
     QTimer::singleShot(0, &delegate, [&delegate, urls] { delegate.openURLs(urls); });
     const int status = QApplication::exec();
     finishPendingWork();
-    return status;
+    return status != 0 ? status : (delegate.hasRefusedRequest() ? kRefused : 0);
 }

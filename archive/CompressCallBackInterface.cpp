@@ -1,11 +1,27 @@
 #include "CompressCallBackInterface.h"
 
+#include "KFailureDiagnosis.h"
 #include "KLog.h"
+#include "KStringConvert.h"
 
 namespace {
 
 // Every half second, with the fraction of the percent; no time left shows as none.
 constexpr KArchiveCallBackBase::ProgressRule kProgressRule{500, false, 0};
+
+// What the facade kept of the failed command: its system error and the first file it names.
+class KLastError final : public KisErrorCallBack {
+public:
+    void OnErrorCode(uint32_t code) override { m_nCode = code; }
+    void OnErrorMessage(const char*) override {}
+    void OnErrorFile(const char* path) override {
+        if (m_strFile.empty() && path)
+            m_strFile = path;
+    }
+
+    uint32_t m_nCode = 0;
+    std::string m_strFile;
+};
 
 } // namespace
 
@@ -62,26 +78,34 @@ uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
     return m_pArchive->Compress(request, this);
 }
 
-void CompressCallBackInterface::NotifyOutcome(uint32_t result) {
-    if (result != 0) {
-        KLog("压缩: faild(%d)", static_cast<int>(result));
-        m_front->NotifyProgressWithPercent(-1.0, 0, 0);
-    } else {
+void CompressCallBackInterface::NotifyOutcome(uint32_t result, const std::wstring& archivePath) {
+    if (result == 0) {
         KLog("压缩: success");
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
+        return;
     }
+    KLog("压缩: faild(%d)", static_cast<int>(result));
+    KLastError error;
+    m_pArchive->GetLastError(&error);
+    KFailureCause cause =
+        IsStopped() ? KFailureCause::Cancelled : KFailureDiagnosis::OfResult(result);
+    if (cause == KFailureCause::Unknown && error.m_nCode != 0)
+        cause = KFailureDiagnosis::OfErrno(static_cast<int>(error.m_nCode));
+    m_front->NotifyFailure(cause, KToUtf8(archivePath), error.m_strFile);
+    m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
 
 void CompressCallBackInterface::Run() {
     if (!m_bAlone) {
-        NotifyOutcome(CompressOne(ArchivePathFor(m_strOutPath, m_nLevel), m_vecFiles));
+        const std::wstring archivePath = ArchivePathFor(m_strOutPath, m_nLevel);
+        NotifyOutcome(CompressOne(archivePath, m_vecFiles), archivePath);
     } else {
         for (const std::wstring& file : m_vecFiles) {
-            const uint32_t result =
-                CompressOne(AloneArchivePathFor(m_strOutPath, file, m_nLevel), {file});
+            const std::wstring archivePath = AloneArchivePathFor(m_strOutPath, file, m_nLevel);
+            const uint32_t result = CompressOne(archivePath, {file});
             if (IsStopped())
                 break;
-            NotifyOutcome(result);
+            NotifyOutcome(result, archivePath);
         }
     }
     m_front->NotifyJobEnded();

@@ -1,5 +1,6 @@
 // The compression job: one worker thread compresses the inputs into one archive, or into one
-// archive per input, and reports rate-limited percent, speed and remaining time to its front.
+// archive per input, and reports rate-limited percent, speed and remaining time to its front, and
+// why an archive failed.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,8 @@ public:
 
 private:
     uint32_t CompressOne(const std::wstring& archivePath, const std::vector<std::wstring>& files);
-    void NotifyOutcome(uint32_t result);
+    // A failure goes with its cause, the archive and the source file the engine names.
+    void NotifyOutcome(uint32_t result, const std::wstring& archivePath);
 
     std::shared_ptr<KCompressFront> m_front;
     std::wstring m_strOutPath;

@@ -1,12 +1,16 @@
 #include "KExtractCallBackPreviewer.h"
 
 #include "KEntryOutput.h"
+#include "KFailureDiagnosis.h"
 #include "KLog.h"
 #include "KStringConvert.h"
 
 namespace {
 
 constexpr int32_t kExtractMode = 0;
+constexpr int32_t kOpenFailed = 1;
+// The engine's E_ABORT: a password question the user declined ends the archive.
+constexpr int32_t kAborted = static_cast<int32_t>(0x80004004);
 // Every tenth of a second, in whole percents; no time left shows as one second.
 constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
@@ -80,24 +84,24 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
     for (const std::wstring& path : archives) {
         if (IsStopped())
             return;
-        m_nResult = 0;
-        m_strCachedPassword.clear();
+        ResetForArchive(path);
         m_front->NotifyOutPath(KToUtf8(outDir), archives.size() >= 2);
-        m_strArchive = path;
+        const KCreatedFolders created(KToUtf8(outDir));
         const wchar_t* one[] = {path.c_str()};
         ExtractRequest request;
         request.archives = one;
         request.count = 1;
         request.outDir = outDir.c_str();
-        NotifyOutcome(archive.Extract(request, this));
+        NotifyOutcome(archive.Extract(request, this), created);
     }
 }
 
 void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::wstring& outDir,
                                                const std::wstring& path,
                                                const std::vector<std::wstring>& items) {
-    m_strArchive = path;
+    ResetForArchive(path);
     m_front->NotifyOutPath(KToUtf8(outDir), false);
+    const KCreatedFolders created(KToUtf8(outDir));
     std::vector<const wchar_t*> names;
     for (const std::wstring& item : items)
         names.push_back(item.c_str());
@@ -106,21 +110,75 @@ void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::
     request.items = names.data();
     request.count = static_cast<uint32_t>(names.size());
     request.outDir = outDir.c_str();
-    NotifyOutcome(archive.ExtractItems(request, this));
+    NotifyOutcome(archive.ExtractItems(request, this), created);
 }
 
-void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result) {
-    if (result != 0 || m_nResult != 0) {
-        KLog("解压: faild(%d)", static_cast<int>(result));
-        m_front->NotifyProgressWithPercent(-1.0, 0, 0);
-    } else {
+// An answer for all files carries over to the next archive of the same job; nothing else does.
+void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
+    m_strArchive = path;
+    m_nResult = 0;
+    m_strCachedPassword.clear();
+    m_failureCause.reset();
+    m_strFailedEntry.clear();
+    m_strEntryName.clear();
+    m_strEntryOutput.clear();
+    m_bOpenPasswordAsked = false;
+}
+
+void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders& created) {
+    if (result == 0 && m_nResult == 0) {
         KLog("解压: success");
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
+        return;
     }
+    KLog("解压: faild(%d)", static_cast<int>(result));
+    RemovePartialOutput(created);
+    m_front->NotifyFailure(CauseOf(result), KToUtf8(m_strArchive), m_strFailedEntry);
+    m_front->NotifyProgressWithPercent(-1.0, 0, 0);
+}
+
+void KExtractCallBackPreviewer::NoteFailure(KFailureCause cause, const std::string& entry) {
+    if (m_failureCause)
+        return;
+    m_failureCause = cause;
+    m_strFailedEntry = entry;
+}
+
+// A stop is the user's, whatever the engine made of it; a cause seen on the way says more than
+// the command's result, which is often a plain "failed".
+KFailureCause KExtractCallBackPreviewer::CauseOf(uint32_t result) const {
+    if (IsStopped())
+        return KFailureCause::Cancelled;
+    if (m_failureCause && *m_failureCause != KFailureCause::Unknown)
+        return *m_failureCause;
+    return KFailureDiagnosis::OfResult(result);
+}
+
+// The entry being written when the archive ended (an abort or a full disk never reaches its
+// operation result), and the folders made for nothing.
+void KExtractCallBackPreviewer::RemovePartialOutput(const KCreatedFolders& created) {
+    DeleteEntryOutput();
+    created.RemoveEmpty();
+}
+
+void KExtractCallBackPreviewer::DeleteEntryOutput() {
+    if (m_strEntryOutput.empty())
+        return;
+    KLog("delete file:%s", m_strEntryOutput.c_str());
+    m_front->DeleteFileW(m_strEntryOutput);
+    m_strEntryOutput.clear();
 }
 
 int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
     m_nResult = result;
+    if (result == 0)
+        return 0;
+    if (m_bOpenPasswordAsked)
+        NoteFailure(KFailureCause::WrongPassword, "");
+    else if (result == kOpenFailed)
+        NoteFailure(KFailureCause::DamagedData, "");
+    else
+        NoteFailure(KFailureDiagnosis::OfResult(static_cast<uint32_t>(result)), "");
     return 0;
 }
 
@@ -149,41 +207,48 @@ int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,
                                                     int32_t askExtractMode, const uint64_t*) {
     m_strEntryOutput.clear();
+    m_strEntryName = name ? KToUtf8(name) : std::string();
     if (name && !isFolder && askExtractMode == kExtractMode)
-        m_strEntryOutput = KEntryOutput::Find(KToUtf8(m_strOutDir), KToUtf8(name));
+        m_strEntryOutput = KEntryOutput::Find(KToUtf8(m_strOutDir), m_strEntryName);
     return 0;
 }
 
 // The engine reports an entry it could not write (a file below a link that leaves the
 // destination, a full disk) as a message and goes on; the archive must still end as a failure.
 int32_t KExtractCallBackPreviewer::MessageError(const wchar_t* message) {
-    KLog("extract error: %s", KToUtf8(message).c_str());
+    const std::wstring text = message ? message : L"";
+    KLog("extract error: %s", KToUtf8(text).c_str());
     m_nResult = 1;
+    NoteFailure(KFailureDiagnosis::OfMessage(text), "");
     return 0;
 }
 
-int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t) {
+int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t encrypted) {
     // A failure already seen in this archive stays.
     if (m_nResult == 0)
         m_nResult = opRes;
+    if (opRes != 0)
+        NoteFailure(KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0), m_strEntryName);
     if (IsStopped())
         return 1;
-    if (opRes == 0)
-        return 0;
-    if (!m_strEntryOutput.empty()) {
-        KLog("delete file:%s", m_strEntryOutput.c_str());
-        m_front->DeleteFileW(m_strEntryOutput);
+    if (opRes == 0) {
+        // Written whole: it stays, whatever happens to the rest of the archive.
         m_strEntryOutput.clear();
+        return 0;
     }
+    DeleteEntryOutput();
     return 1;
 }
 
 int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {
     if (m_strCachedPassword.empty()) {
-        const std::wstring answer =
-            KFromUtf8(m_front->CryptoGetTextPassword(KToUtf8(m_strArchive)));
-        if (!answer.empty())
-            m_strCachedPassword = answer;
+        const std::optional<std::string> answer =
+            m_front->CryptoGetTextPassword(KToUtf8(m_strArchive));
+        if (!answer) {
+            NoteFailure(KFailureCause::Cancelled, "");
+            return kAborted;
+        }
+        m_strCachedPassword = KFromUtf8(*answer);
     }
     *password = KAllocEngineString(m_strCachedPassword);
     return 0;
@@ -194,5 +259,6 @@ int32_t KExtractCallBackPreviewer::CryptoGetTextPassword(KEngineString* password
 }
 
 int32_t KExtractCallBackPreviewer::Open_CryptoGetTextPassword(KEngineString* password) {
+    m_bOpenPasswordAsked = true;
     return AnswerPassword(password);
 }

@@ -1,6 +1,7 @@
 // The extraction job: one worker thread extracts whole archives one after the other, or chosen
 // entries of one archive, asking its front about overwrites and passwords, and reporting
-// progress and the outcome of each archive.
+// progress and the outcome of each archive, with the cause of a failure. A failed archive leaves
+// neither the entry it was writing nor a folder it made and left empty.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,9 @@
 #include "IQorArchive.h"
 #include "KArchiveCallBackBase.h"
 #include "KClock.h"
+#include "KCreatedFolders.h"
 #include "KExtractFront.h"
+#include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
@@ -52,7 +55,13 @@ private:
                               const std::vector<std::wstring>& archives);
     void ExtractEntries(IQorArchive& archive, const std::wstring& outDir, const std::wstring& path,
                         const std::vector<std::wstring>& items);
-    void NotifyOutcome(uint32_t result);
+    void ResetForArchive(const std::wstring& path);
+    void NotifyOutcome(uint32_t result, const KCreatedFolders& created);
+    // The first failure of an archive is the one reported.
+    void NoteFailure(KFailureCause cause, const std::string& entry);
+    KFailureCause CauseOf(uint32_t result) const;
+    void RemovePartialOutput(const KCreatedFolders& created);
+    void DeleteEntryOutput();
     int32_t AnswerPassword(KEngineString* password);
 
     std::shared_ptr<KExtractFront> m_front;
@@ -62,9 +71,16 @@ private:
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;
     int32_t m_nResult = 0;
+    std::optional<KFailureCause> m_failureCause;
+    std::string m_strFailedEntry;
+    // The entry being extracted, by its path inside the archive.
+    std::string m_strEntryName;
+    // A password asked while opening is one for encrypted headers: the archive failing to open
+    // then means the password was wrong.
+    bool m_bOpenPasswordAsked = false;
     // An answer that holds for the rest of the job; empty: ask the front at each conflict.
     std::optional<KOverwriteAnswer> m_rememberedOverwrite;
     // The file this job is writing for the current entry; empty when it writes none (a skipped
-    // entry, a folder, or a file that existed before and is kept).
+    // entry, a folder, a file that existed before and is kept, or one written whole).
     std::string m_strEntryOutput;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "KJobFront.h"
@@ -16,6 +17,7 @@ public:
                                           const std::string& existTime, uint64_t existSize,
                                           const std::string& newName, const std::string& newTime,
                                           uint64_t newSize) = 0;
-    virtual std::string CryptoGetTextPassword(const std::string& archivePath) = 0;
+    // The password, or none when the user declined to give one: the archive is then cancelled.
+    virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
 };

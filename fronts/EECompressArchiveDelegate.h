@@ -1,12 +1,18 @@
-// What a compression front tells its delegate (the progress window). Both are called from a
+// What a compression front tells its delegate (the progress window). All are called from a
 // global background queue, never from the worker thread; the delegate hops to the main thread.
 #pragma once
 
 #include <QString>
+
+#include "KFailureCause.h"
 
 class EECompressArchiveDelegate {
 public:
     virtual ~EECompressArchiveDelegate() = default;
     virtual void NotifyProgress(double percent, const QString& speed, const QString& remain) = 0;
     virtual void NotifyCloseProgress() = 0;
+    // Before an archive's failure: why, the archive's path, and the source file that failed
+    // where the job knows one. Without it the failure is the -1.0 alone.
+    virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
+                               const QString& /*entry*/) {}
 };

@@ -79,10 +79,14 @@ KOverwriteAnswer EExtractArchive::AskOverwrite(const std::string& existName,
     return KOverwriteAnswer::Skip;
 }
 
-std::string EExtractArchive::CryptoGetTextPassword(const std::string& archivePath) {
-    if (auto target = delegate())
-        return target->CryptoGetTextPassword(Text(archivePath)).toStdString();
-    return {};
+std::optional<std::string> EExtractArchive::CryptoGetTextPassword(const std::string& archivePath) {
+    auto target = delegate();
+    if (!target)
+        return std::string();
+    const std::optional<QString> answer = target->CryptoGetTextPassword(Text(archivePath));
+    if (!answer)
+        return std::nullopt;
+    return answer->toStdString();
 }
 
 void EExtractArchive::DeleteFileW(const std::string& path) {

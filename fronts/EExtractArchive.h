@@ -39,7 +39,7 @@ public:
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,
                                   uint64_t existSize, const std::string& newName,
                                   const std::string& newTime, uint64_t newSize) override;
-    std::string CryptoGetTextPassword(const std::string& archivePath) override;
+    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override;
     void DeleteFileW(const std::string& path) override;
 
     // "速度：N KB/s" up to 1048576 bytes per second, "速度：N MB/s" above.

@@ -5,16 +5,25 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
 class EExtractArchiveDelegate {
 public:
     virtual ~EExtractArchiveDelegate() = default;
-    virtual QString CryptoGetTextPassword(const QString& /*archivePath*/) { return {}; }
+    // None when the user declined to give a password: the archive is then cancelled.
+    virtual std::optional<QString> CryptoGetTextPassword(const QString& /*archivePath*/) {
+        return QString();
+    }
     virtual void NotifyProgress(double /*percent*/, const QString& /*speed*/,
                                 const QString& /*remain*/) {}
     virtual void NotifyCloseProgress() {}
+    // Before an archive's failure: why, the archive's path, and the entry inside it where the job
+    // knows one.
+    virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
+                               const QString& /*entry*/) {}
     virtual void NotifyCurrentExtractOutPath(const QString& /*path*/, bool /*isMultipleFile*/) {}
     virtual KOverwriteAnswer AskOverwrite(const QString& /*existName*/,
                                           const QString& /*existTime*/, quint64 /*existSize*/,

@@ -115,10 +115,11 @@ bool SandBoxHelper::isPermissionPath(const QString& path) {
     const bool readable = !valid.isEmpty() && ::access(native.constData(), R_OK) == 0;
     const bool writable = !valid.isEmpty() && ::access(native.constData(), W_OK) == 0;
     qCInfo(lcSandBox, "isReadtable:%d --- isWritable:%d", readable, writable);
-    if (readable && writable)
-        return true;
-    return openPanelModal(QUrl::fromLocalFile(getAuthorizationPath(valid)), false, true)
-        .has_value();
+    if (!readable || !writable || valid == path)
+        return readable && writable;
+    // What is not made yet is made inside the nearest existing parent: a file there holds
+    // nothing, and a folder must also be searchable.
+    return QFileInfo(valid).isDir() && ::access(native.constData(), X_OK) == 0;
 }
 
 QString SandBoxHelper::getValidPath(const QString& path) {

@@ -1,7 +1,9 @@
 // The folder grants the application keeps, and the access test every operation on user files
 // goes through first. Linux has no application sandbox: a grant token is empty and activating or
-// releasing one does nothing, but the store, the access tests, the panels and every decision
-// about which grants to keep are those of a sandboxed build, so stored grants stay meaningful.
+// releasing one does nothing, but the store, the panels and every decision about which grants to
+// keep are those of a sandboxed build, so stored grants stay meaningful. Choosing a folder in a
+// panel cannot change what the user's permissions allow, so the access test asks the system and
+// never shows a panel.
 #pragma once
 
 #include <QList>
@@ -28,8 +30,8 @@ public:
     void stopAccessingWithKey(const QString& path, bool isNeedDelete);
     bool saveFilePermission(const QUrl& folder);
 
-    // True when the path (or, for a path not made yet, its nearest existing folder) can be read
-    // and written, possibly after the user granted a folder in the panel.
+    // True when the path can be read and written, or, for a path not made yet, when its nearest
+    // existing parent is a folder that can be read, written and searched (access(2)).
     bool isPermissionPath(const QString& path);
     // The path itself when it exists, else its nearest existing parent below "/", else "".
     QString getValidPath(const QString& path);

@@ -1,6 +1,8 @@
 #include "SandBoxPanel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -27,6 +29,20 @@ public:
     }
 };
 
+// Names every folder's kind with our translated word, everything else as Qt does. The list's
+// worker thread asks it while it reads a folder, so one instance outlives every panel.
+class ItemKinds : public QFileIconProvider {
+public:
+    static ItemKinds& shared() {
+        static ItemKinds kinds;
+        return kinds;
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QCoreApplication::translate("SandBoxPanel", "文件夹")
+                            : QFileIconProvider::type(info);
+    }
+};
+
 } // namespace
 
 SandBoxPanel::SandBoxPanel(const QUrl& start, bool canChooseFiles, bool hint, QWidget* parent)
@@ -36,6 +52,9 @@ SandBoxPanel::SandBoxPanel(const QUrl& start, bool canChooseFiles, bool hint, QW
     // folders in one choice.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(canChooseFiles ? QFileDialog::ExistingFiles : QFileDialog::Directory);
+    // Set after the mode, which sets the dialog's own title.
+    setWindowTitle(canChooseFiles ? tr("选择文件或文件夹") : tr("选择文件夹"));
+    setIconProvider(&ItemKinds::shared());
     setDirectory(start.isLocalFile() ? start.toLocalFile() : QDir::homePath());
     resize(kWidth, kHeight);
     if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter")))

@@ -14,7 +14,6 @@
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
-#include "GroupContainer.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
@@ -25,31 +24,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
 
 constexpr uint kFasterLevel = 1;
-
-QString schemeOf(const QString& url) {
-    const qsizetype colon = url.indexOf(u':');
-    return colon > 0 ? url.left(colon) : QString();
-}
-
-// The host as written: the platform's URL type folds it to lower case, and "Here" is told
-// apart from "here".
-QString hostOf(const QString& url) {
-    const qsizetype colon = url.indexOf(u':');
-    if (colon <= 0 || url.mid(colon + 1, 2) != QLatin1String("//"))
-        return QString();
-    const qsizetype start = colon + 3;
-    qsizetype end = start;
-    while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#')
-        ++end;
-    QString authority = url.mid(start, end - start);
-    authority = authority.mid(authority.lastIndexOf(u'@') + 1);
-    const qsizetype port = authority.lastIndexOf(u':');
-    return port < 0 ? authority : authority.left(port);
-}
-
-bool isScheme(const QString& scheme, const char* name) {
-    return scheme.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 bool isOnScreen(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
@@ -88,91 +62,91 @@ void AppDelegate::openURLs(const QStringList& urls) {
     if (urls.isEmpty())
         return;
     SandBoxHelper::sharedInstance().startAccessingAll();
-    const QString scheme = schemeOf(urls.constFirst());
-    qCInfo(lcRequests).noquote() << "url scheme :" + scheme;
-    const QString host = hostOf(urls.constFirst());
-    if (isScheme(scheme, "file")) {
-        QList<QUrl> files;
-        for (const QString& url : urls)
-            files << QUrl(url);
-        handlePreview(files);
-    } else if (isScheme(scheme, "QorCompress")) {
-        m_isStartFromURL = true;
-        host == QLatin1String("Here") ? handleCompressToHere() : handleCompressToWhere();
-    } else if (isScheme(scheme, "QorDecompress")) {
-        m_isStartFromURL = true;
-        host == QLatin1String("Here") ? handleDeompressToHere() : handleDeompressToWhere();
-    } else if (isScheme(scheme, "QorPreview")) {
-        const QStringList paths = OCUtil::readData()
-                                      .value_or(QVariantMap())
-                                      .value(QStringLiteral("files"))
-                                      .toStringList();
-        qCInfo(lcRequests) << "files:" << paths;
-        QList<QUrl> files;
-        for (const QString& path : paths)
-            files << QUrl::fromLocalFile(path);
-        handlePreview(files);
-    }
+    const OpenRequest request(urls);
+    qCInfo(lcRequests).noquote() << "url scheme :" + request.scheme();
+    if (const std::optional<QString> refusal = request.refusal())
+        refuse(*refusal);
+    else
+        dispatch(request);
     // A request that opened nothing leaves nothing to wait for.
     postTerminationCheck();
+}
+
+void AppDelegate::dispatch(const OpenRequest& request) {
+    using Kind = OpenRequest::Kind;
+    const Kind kind = request.kind();
+    if (kind != Kind::Nothing && kind != Kind::Preview && kind != Kind::PreviewList) {
+        m_isStartFromURL = true;
+        logHandOff(request.handOff());
+    }
+    switch (kind) {
+    case Kind::Nothing:
+        return;
+    case Kind::Preview: {
+        QList<QUrl> files;
+        for (const QString& url : request.urls())
+            files << QUrl(url);
+        handlePreview(files);
+        return;
+    }
+    case Kind::PreviewList: {
+        qCInfo(lcRequests) << "files:" << request.handOff().files;
+        QList<QUrl> files;
+        for (const QString& path : request.handOff().files)
+            files << QUrl::fromLocalFile(path);
+        handlePreview(files);
+        return;
+    }
+    case Kind::CompressHere:
+        return handleCompressToHere(request.handOff());
+    case Kind::CompressWhere:
+        return handleCompressToWhere(request.handOff());
+    case Kind::ExtractHere:
+        return handleDeompressToHere(request.handOff());
+    case Kind::ExtractWhere:
+        return handleDeompressToWhere(request.handOff());
+    }
+}
+
+void AppDelegate::refuse(const QString& reason) {
+    qCWarning(lcRequests).noquote() << "request refused:" << reason;
+    m_hasRefusedRequest = true;
+    QorAlert::alertMessage(reason);
+}
+
+void AppDelegate::logHandOff(const OpenRequest::HandOff& request) {
+    qCInfo(lcRequests).noquote() << "outPath:" + request.outPath;
+    qCInfo(lcRequests) << "files:" << request.files;
 }
 
 void AppDelegate::handlePreview(const QList<QUrl>& urls) {
     qCInfo(lcRequests) << "no file manager page in this build; preview of" << urls << "ignored";
 }
 
-void AppDelegate::handleCompressToWhere() {
+void AppDelegate::handleCompressToWhere(const OpenRequest::HandOff&) {
     qCInfo(lcRequests) << "no compression options dialog in this build; request ignored";
 }
 
-void AppDelegate::handleDeompressToWhere() {
+void AppDelegate::handleDeompressToWhere(const OpenRequest::HandOff&) {
     qCInfo(lcRequests) << "no extraction options dialog in this build; request ignored";
 }
 
-std::optional<AppDelegate::HandOff> AppDelegate::readHandOff() {
-    const std::optional<QVariantMap> data = OCUtil::readData();
-    if (!data) {
-        qCWarning(lcRequests) << "no readable SharedData.plist in"
-                              << platform::GroupContainer::path();
-        return std::nullopt;
-    }
-    HandOff request{data->value(QStringLiteral("outPath")).toString(),
-                    data->value(QStringLiteral("files")).toStringList()};
-    qCInfo(lcRequests).noquote() << "outPath:" + request.outPath;
-    qCInfo(lcRequests) << "files:" << request.files;
-    if (request.outPath.isEmpty() || request.files.isEmpty()) {
-        qCWarning(lcRequests) << "SharedData.plist lacks outPath or files; request ignored";
-        return std::nullopt;
-    }
-    if (!SandBoxHelper::sharedInstance().isPermissionPath(request.outPath)) {
-        QorAlert::alertMessage(tr("无权限访问文件"));
-        return std::nullopt;
-    }
-    return request;
-}
-
-void AppDelegate::handleCompressToHere() {
-    const std::optional<HandOff> request = readHandOff();
-    if (!request)
-        return;
+void AppDelegate::handleCompressToHere(const OpenRequest::HandOff& request) {
     // The job adds the extension to a path without one; the unique name must be the one it will
     // write, or an existing archive of that name would be updated instead of left alone.
-    const QString archivePath = ECompressArchive::ArchivePathFor(request->outPath, kFasterLevel);
+    const QString archivePath = ECompressArchive::ArchivePathFor(request.outPath, kFasterLevel);
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
-    dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request->files, QString());
+    dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request.files, QString());
 }
 
-void AppDelegate::handleDeompressToHere() {
-    const std::optional<HandOff> request = readHandOff();
-    if (!request)
-        return;
+void AppDelegate::handleDeompressToHere(const OpenRequest::HandOff& request) {
     // The extractions run at the same time; the engine fails one that finds a folder it was about
     // to make made a moment earlier by another, so their common folder is made first.
-    QDir().mkpath(request->outPath);
-    for (const QString& archive : request->files) {
+    QDir().mkpath(request.outPath);
+    for (const QString& archive : request.files) {
         const QString destination =
-            QDir(request->outPath).filePath(QFileInfo(archive).completeBaseName());
+            QDir(request.outPath).filePath(QFileInfo(archive).completeBaseName());
         auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
         dialog->setDialogType(ProgressDialog::DialogType::Extraction, true);
         dialog->StartDecompress(destination, {archive});

@@ -1,6 +1,7 @@
 // The application's delegate: it takes the open requests of the desktop (launch arguments and
 // requests handed over by later launches), keeps the registry of open dialogs, and says when the
-// application may end: when no window is left on screen and no dialog is registered.
+// application may end: when no window is left on screen and no dialog is registered. A request
+// that cannot be carried out at all is refused with an alert that says why.
 #pragma once
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QUrl>
 
 #include "NotificationCenter.h"
+#include "OpenRequest.h"
 
 class BaseWindowController;
 
@@ -26,16 +28,18 @@ public:
     // The request's URL texts, as written: the scheme of the first decides what happens.
     void openURLs(const QStringList& urls);
     void handlePreview(const QList<QUrl>& urls);
-    void handleCompressToHere();
-    void handleCompressToWhere();
-    void handleDeompressToHere();
-    void handleDeompressToWhere();
+    void handleCompressToHere(const OpenRequest::HandOff& request);
+    void handleCompressToWhere(const OpenRequest::HandOff& request);
+    void handleDeompressToHere(const OpenRequest::HandOff& request);
+    void handleDeompressToWhere(const OpenRequest::HandOff& request);
 
     void handleNotification(const platform::Notification& notification);
     // True exactly when no dialog is registered.
     bool applicationShouldTerminateAfterLastWindowClosed();
     QList<BaseWindowController*> dialogArray() const;
     bool isStartFromURL() const { return m_isStartFromURL; }
+    // True once a request was refused: the program then ends with a failure status.
+    bool hasRefusedRequest() const { return m_hasRefusedRequest; }
 
 signals:
     // Nothing is on screen and nothing is registered any more.
@@ -45,19 +49,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct HandOff {
-        QString outPath;
-        QStringList files;
-    };
-    // The paths the file-manager extension left for a compress or extract request; none (after
-    // telling the user) when the output folder is out of reach.
-    static std::optional<HandOff> readHandOff();
+    void dispatch(const OpenRequest& request);
+    void refuse(const QString& reason);
+    static void logHandOff(const OpenRequest::HandOff& request);
     void addDialog(BaseWindowController* dialog);
     void removeDialog(BaseWindowController* dialog);
     void postTerminationCheck();
     void checkTermination();
 
     bool m_isStartFromURL = false;
+    bool m_hasRefusedRequest = false;
     bool m_terminationCheckWanted = false;
     // Every entry leaves when its dialog is destroyed, however that happens.
     QList<BaseWindowController*> m_dialogs;

@@ -173,11 +173,14 @@ int OCUtil::converLevel(const QString& label) {
 }
 
 std::optional<QVariantMap> OCUtil::readData() {
-    const std::optional<QVariant> data =
-        platform::PropertyList::read(platform::GroupContainer::filePath(kHandOffFile));
+    const std::optional<QVariant> data = platform::PropertyList::read(handOffFilePath());
     if (!data || data->typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return data->toMap();
+}
+
+QString OCUtil::handOffFilePath() {
+    return platform::GroupContainer::filePath(kHandOffFile);
 }
 
 QString OCUtil::plistShareFilePath() {

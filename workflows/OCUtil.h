@@ -47,6 +47,7 @@ public:
 
     // The hand-off list "SharedData.plist"; nothing when it is missing or unreadable.
     static std::optional<QVariantMap> readData();
+    static QString handOffFilePath();
     static QString plistShareFilePath();
     static void saveDataToSharePlistWithKey(const QString& key, bool value);
     // A missing key is stored as true and read as true.

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>AppDelegate</name>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
-    </message>
-</context>
-<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>
@@ -56,6 +49,65 @@
     <message>
         <source>%1：%2 MB/s</source>
         <translation>%1: %2 MB/s</translation>
+    </message>
+</context>
+<context>
+    <name>FailureMessage</name>
+    <message>
+        <source>%1：“%2”</source>
+        <translation>%1: “%2”</translation>
+    </message>
+    <message>
+        <source>出错的文件：%1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>解压缩</source>
+        <translation>Extraction</translation>
+    </message>
+    <message>
+        <source>压缩失败</source>
+        <translation>Compression failed</translation>
+    </message>
+    <message>
+        <source>解压缩失败</source>
+        <translation>Extraction failed</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>压缩包已损坏</source>
+        <translation>The archive is damaged</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>不支持的压缩方法</source>
+        <translation>Unsupported compression method</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>原因不明</source>
+        <translation>Cause unknown</translation>
     </message>
 </context>
 <context>
@@ -130,6 +182,37 @@
     <message>
         <source>版本</source>
         <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>OpenRequest</name>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+    <message>
+        <source>找不到要处理的文件清单
+%1</source>
+        <translation>The list of files to process was not found
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取要处理的文件清单
+%1</source>
+        <translation>The list of files to process cannot be read
+%1</translation>
+    </message>
+    <message>
+        <source>文件清单中没有目标位置</source>
+        <translation>The list of files names no destination</translation>
+    </message>
+    <message>
+        <source>文件清单中没有要处理的文件</source>
+        <translation>The list of files names nothing to process</translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
     </message>
 </context>
 <context>
@@ -240,14 +323,6 @@ Enter the password to continue.</translation>
         <translation>Extracting files…</translation>
     </message>
     <message>
-        <source>压缩失败</source>
-        <translation>Compression failed</translation>
-    </message>
-    <message>
-        <source>解压缩失败</source>
-        <translation>Extraction failed</translation>
-    </message>
-    <message>
         <source>以下文件已经存在，请选择操作</source>
         <translation>This file already exists. What should be done?</translation>
     </message>
@@ -299,6 +374,18 @@ Enter the password to continue.</translation>
     <message>
         <source>Qor解压缩需要访问该目录，点击“允许”继续</source>
         <translation>Qorvex needs access to this folder. Click “Allow” to continue.</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>选择文件或文件夹</source>
+        <translation>Choose Files or Folders</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Choose a Folder</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,11 @@ constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
 // Wide enough for a path to read as one line in most cases.
 constexpr int kOverwriteAlertWidth = 460;
 
+FailureMessage::Operation operation(ProgressDialog::DialogType type) {
+    return type == ProgressDialog::DialogType::Compression ? FailureMessage::Operation::Compression
+                                                           : FailureMessage::Operation::Extraction;
+}
+
 } // namespace
 
 ProgressDialog::ProgressDialog(LayoutResource::Key)
@@ -180,10 +185,8 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
     }
     if (percent < 0) {
         qCInfo(lcProgress) << "nPercent : 失败";
-        if (m_dialogType == DialogType::Compression)
-            showAlertMessage(tr("压缩失败"));
-        else if (m_dialogType == DialogType::Extraction)
-            showAlertMessage(tr("解压缩失败"));
+        if (m_dialogType != DialogType::Unset)
+            showAlertMessage(failureText());
         closeDialog();
         return;
     }
@@ -192,6 +195,15 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
         showDialog();
     }
     m_view->showProgress(percent, speed, remain);
+}
+
+void ProgressDialog::NotifyFailure(KFailureCause cause, const QString& archivePath,
+                                   const QString& entry) {
+    m_failure.emplace(operation(m_dialogType), cause, archivePath, entry);
+}
+
+QString ProgressDialog::failureText() const {
+    return m_failure ? m_failure->text() : FailureMessage::bareText(operation(m_dialogType));
 }
 
 void ProgressDialog::NotifyCloseProgress() {
@@ -239,8 +251,8 @@ void ProgressDialog::AskOverwrite(const QString& existName,
     alert->open();
 }
 
-void ProgressDialog::CryptoGetTextPassword(const QString& archivePath,
-                                           std::function<void(const QString&)> answer) {
+void ProgressDialog::CryptoGetTextPassword(
+    const QString& archivePath, std::function<void(const std::optional<QString>&)> answer) {
     auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
     prompt->setFileName(QFileInfo(archivePath).fileName());
     prompt->showDialogOver(this, std::move(answer));

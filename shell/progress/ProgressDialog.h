@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "BaseWindowController.h"
 #include "Dispatch.h"
+#include "FailureMessage.h"
+#include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
 class ECompressArchive;
@@ -48,10 +51,13 @@ public:
     // question's answer goes to the callback, once, whatever happens to the window.
     void NotifyProgress(double percent, const QString& speed, const QString& remain);
     void NotifyCloseProgress();
+    // Comes before the failure's percent below 0, whose alert then says what failed and why.
+    void NotifyFailure(KFailureCause cause, const QString& archivePath, const QString& entry);
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile);
     void AskOverwrite(const QString& existName, std::function<void(KOverwriteAnswer)> answer);
+    // None when the user closed the prompt: the archive is cancelled.
     void CryptoGetTextPassword(const QString& archivePath,
-                               std::function<void(const QString&)> answer);
+                               std::function<void(const std::optional<QString>&)> answer);
 
     void confirmButtonClicked(bool paused);
 
@@ -60,6 +66,7 @@ protected:
 
 private:
     void resetData();
+    QString failureText() const;
     void startCompression(const QString& path, uint level,
                           std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir, const QStringList& archives,
@@ -73,6 +80,7 @@ private:
     // The archives of an extraction, and the next one the job will say it starts.
     QStringList m_archives;
     qsizetype m_nextArchive = 0;
+    std::optional<FailureMessage> m_failure;
     std::shared_ptr<ECompressArchive> m_compress;
     std::shared_ptr<EExtractArchive> m_decompress;
     std::shared_ptr<ProgressRelay> m_relay;

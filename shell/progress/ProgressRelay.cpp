@@ -19,16 +19,21 @@ void ProgressRelay::NotifyCloseProgress() {
     onMain([](ProgressDialog& dialog) { dialog.NotifyCloseProgress(); });
 }
 
+void ProgressRelay::NotifyFailure(KFailureCause cause, const QString& archivePath,
+                                  const QString& entry) {
+    onMain([=](ProgressDialog& dialog) { dialog.NotifyFailure(cause, archivePath, entry); });
+}
+
 void ProgressRelay::NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) {
     onMain(
         [=](ProgressDialog& dialog) { dialog.NotifyCurrentExtractOutPath(path, isMultipleFile); });
 }
 
-QString ProgressRelay::CryptoGetTextPassword(const QString& archivePath) {
-    WorkerAnswer<QString> password{QString()};
+std::optional<QString> ProgressRelay::CryptoGetTextPassword(const QString& archivePath) {
+    WorkerAnswer<std::optional<QString>> password{std::nullopt};
     onMain([archivePath, reply = password.reply()](ProgressDialog& dialog) {
-        dialog.CryptoGetTextPassword(archivePath,
-                                     [reply](const QString& text) { reply->answer(text); });
+        dialog.CryptoGetTextPassword(
+            archivePath, [reply](const std::optional<QString>& text) { reply->answer(text); });
     });
     return password.wait();
 }

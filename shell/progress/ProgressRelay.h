@@ -24,9 +24,12 @@ public:
 
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
     void NotifyCloseProgress() override;
+    void NotifyFailure(KFailureCause cause, const QString& archivePath,
+                       const QString& entry) override;
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) override;
-    // Both wait on the calling worker thread until the user has answered.
-    QString CryptoGetTextPassword(const QString& archivePath) override;
+    // Both wait on the calling worker thread until the user has answered. A password question
+    // whose window is gone is declined.
+    std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;
     KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
                                   quint64 existSize, const QString& newName, const QString& newTime,
                                   quint64 newSize) override;

@@ -25,12 +25,13 @@ void PasswordExtractDialog::showDialog(const std::function<void(const QString&)>
         completion(code == QDialog::Accepted ? m_view->password() : QString());
 }
 
-void PasswordExtractDialog::showDialogOver(QWidget* window,
-                                           std::function<void(const QString&)> completion) {
+void PasswordExtractDialog::showDialogOver(
+    QWidget* window, std::function<void(const std::optional<QString>&)> completion) {
     setParent(window, windowFlags());
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this, completion = std::move(completion)](int code) {
-        completion(code == QDialog::Accepted ? m_view->password() : QString());
+        completion(code == QDialog::Accepted ? std::optional<QString>(m_view->password())
+                                             : std::nullopt);
     });
     open();
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "BaseWindowController.h"
 
@@ -24,9 +25,12 @@ public:
     // Runs modally. The completion, when given, is called once before this returns: with the
     // password when the user confirmed, with "" when the window was closed.
     void showDialog(const std::function<void(const QString&)>& completion);
-    // Asks on top of the window and returns at once: only that window waits for the answer,
-    // which reaches the completion as above, or never when this prompt is destroyed unanswered.
-    void showDialogOver(QWidget* window, std::function<void(const QString&)> completion);
+    // Asks on top of the window and returns at once: only that window waits for the answer. The
+    // completion gets the password when the user confirmed and none when they closed the prompt
+    // (Escape, its close button): a decline, not an empty password. It is never called when this
+    // prompt is destroyed unanswered.
+    void showDialogOver(QWidget* window,
+                        std::function<void(const std::optional<QString>&)> completion);
 
 private:
     PasswordExtractView* m_view;

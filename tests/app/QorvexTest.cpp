@@ -1,6 +1,7 @@
 // qorvex as the file-manager extension starts it: the real program on the offscreen platform,
 // in a private home, with a stand-in for the desktop's folder opener. Compress here, extract
-// here with three archives, and a second launch handed to the instance that is running.
+// here with three archives, a second launch handed to the instance that is running, launches that
+// cannot run and their exit status, help and version.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -118,12 +119,29 @@ protected:
     TempDir dir;
 };
 
-TEST_F(QorvexApp, WithoutARequestItSaysWhatItCanDo) {
+// Help and version need no display: they are answers, not requests.
+TEST_F(QorvexApp, HelpAndVersionAreAnsweredOnStandardOutput) {
     ::unsetenv("QT_QPA_PLATFORM");
-    const ProcessResult result = RunProgram(QORVEX_APP, {});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("QorCompress://Here"), std::string::npos);
-    EXPECT_NE(result.out.find("QorDecompress://Here"), std::string::npos);
+    ::unsetenv("DISPLAY");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--help"}, {"-h"}, {"--"}}) {
+        const ProcessResult result = RunProgram(QORVEX_APP, args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find("QorCompress://Here"), std::string::npos);
+        EXPECT_NE(result.out.find("QorDecompress://Here"), std::string::npos);
+        EXPECT_NE(result.out.find("--version"), std::string::npos);
+        EXPECT_EQ(result.err, "");
+    }
+    const ProcessResult version = RunProgram(QORVEX_APP, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qorvex " QORVEX_VERSION "\n");
+}
+
+TEST_F(QorvexApp, AnUnknownOptionIsNoFile) {
+    const ProcessResult result = Qorvex({"--frobnicate"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("unknown option --frobnicate"), std::string::npos);
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(QorvexApp, CompressHereWritesAFreshArchiveOpensItsFolderAndExits) {
@@ -182,6 +200,17 @@ public:
             ::_exit(127);
         }
     }
+
+    // Asks the program to close, as a session that ends does, and returns its exit status
+    // (128 + signal when a signal ended it).
+    int Terminate() {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        Watchdog watchdog(m_pid);
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     ~Background() {
         if (m_pid <= 0)
             return;
@@ -191,11 +220,74 @@ public:
     }
 
     bool started() const { return m_pid > 0; }
+    bool running() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
 private:
     pid_t m_parent;
     pid_t m_pid;
 };
+
+size_t Occurrences(const fs::path& log, const std::string& text) {
+    const std::string said = fs::exists(log) ? ReadFile(log) : std::string();
+    size_t found = 0;
+    for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+        ++found;
+    return found;
+}
+
+// True once the log holds the text the given number of times.
+bool LogSays(const fs::path& log, const std::string& text, size_t times = 1) {
+    for (int i = 0; i < 3000; ++i) {
+        if (Occurrences(log, text) >= times)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// A launch that cannot do anything says so in an alert, which stays until it is closed (here as
+// a session that ends closes it), and then ends with status 1. The tests run without a Chinese
+// locale, so the alert is in English.
+TEST_F(QorvexApp, ALaunchThatCannotRunSaysWhyAndEndsWithStatus1) {
+    WriteFile(dir / "a.zip", MakeZip({{"a.txt", "a"}}));
+    WriteFile(dir / "plain.txt", "a file, not a folder");
+    const fs::path list = dir / "group" / "SharedData.plist";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::string argument;
+        std::string says;
+    } cases[] = {
+        {"no list", [] {}, "QorDecompress://Here",
+         "The list of files to process was not found\n" + list.string()},
+        {"unreadable list", [&] { WriteFile(list, "<plist><dict>"); }, "QorCompress://Here",
+         "The list of files to process cannot be read"},
+        {"no outPath",
+         [&] {
+             ASSERT_TRUE(platform::PropertyList::write(
+                 Q(list), QVariantMap{{"files", QStringList{Q(dir / "a.zip")}}}));
+         },
+         "QorDecompress://Here", "The list of files names no destination"},
+        {"no files", [&] { WriteHandOff(dir / "out", {}); }, "QorCompress://Here",
+         "The list of files names nothing to process"},
+        {"denied destination", [&] { WriteHandOff(dir / "plain.txt" / "out", {dir / "a.zip"}); },
+         "QorDecompress://Here", "No permission to access the files"},
+        {"missing path", [] {}, (dir / "gone.zip").string(),
+         "The file does not exist: " + (dir / "gone.zip").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        c.prepare();
+        const fs::path log = dir / "refused.err";
+        Background launch(QORVEX_APP, c.argument, log);
+        ASSERT_TRUE(LogSays(log, "request refused: " + c.says)) << ReadFile(log);
+        EXPECT_TRUE(launch.running()) << "the alert waits to be read";
+        EXPECT_EQ(launch.Terminate(), 1) << ReadFile(log);
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_TRUE(Opened().empty());
+}
 
 TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     // The first request waits for a password that never comes, so its instance keeps running.
@@ -208,18 +300,18 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     Background first(QORVEX_APP, "QorDecompress://Here", firstLog);
     ASSERT_TRUE(first.started());
     auto firstSaid = [&](const std::string& text, size_t times) {
-        for (int i = 0; i < 3000; ++i) {
-            const std::string log = fs::exists(firstLog) ? ReadFile(firstLog) : std::string();
-            size_t found = 0;
-            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-                ++found;
-            if (found >= times)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return LogSays(firstLog, text, times);
     };
     ASSERT_TRUE(firstSaid("outPath:", 1)) << "the first instance has read its request";
+
+    // Help and version are answered by the launch itself, and a request that cannot run is
+    // refused by it: none of them reaches the running instance.
+    EXPECT_EQ(Qorvex({"--version"}).status, 0);
+    EXPECT_EQ(Qorvex({"--help"}).status, 0);
+    const fs::path refusedLog = dir / "refused.err";
+    Background refused(QORVEX_APP, (dir / "gone.zip").string(), refusedLog);
+    ASSERT_TRUE(LogSays(refusedLog, "request refused:"));
+    EXPECT_EQ(refused.Terminate(), 1);
 
     // A compression: the first instance's extraction holds the engine's extraction questions,
     // not its compressions.
@@ -227,7 +319,7 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     WriteHandOff(dir / "packed" / "open.zip", {dir / "src" / "open.txt"});
     const ProcessResult second = Qorvex({"QorCompress://Here"});
     EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.err.find("outPath:"), std::string::npos) << "the second read nothing itself";
+    EXPECT_EQ(second.err.find("outPath:"), std::string::npos) << "the second ran nothing itself";
 
     ASSERT_TRUE(firstSaid("outPath:", 2)) << "the running instance took the second request";
     ASSERT_TRUE(WaitForOpened(1));
@@ -236,6 +328,7 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
         Run7zz({"x", "-o" + (dir / "check").string(), (dir / "packed" / "open.zip").string()}), 0);
     EXPECT_EQ(ReadFile(dir / "check" / "open.txt"), "open");
     EXPECT_FALSE(fs::exists(dir / "out" / "locked" / "locked.txt"));
+    EXPECT_EQ(Occurrences(firstLog, "urls :"), 2u) << "its own request and the compression only";
 }
 
 // The hand-over is blocking, so it runs on a thread of its own while this one serves the intake.

@@ -64,6 +64,22 @@ TEST(CompressJob, NormalModeWritesOneArchiveAndReportsTheOutcome) {
     EXPECT_FALSE(fs::exists(dir / "bad.7z"));
 }
 
+TEST(CompressJob, AFailureSaysWhichArchiveWhyAndWhichSource) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "a");
+    auto front = std::make_shared<RecordingCompressFront>();
+    auto job = std::make_unique<CompressCallBackInterface>(
+        front, W(dir / "bad"), std::vector<std::wstring>{W(dir / "in"), W(dir / "missing")}, L"", 5,
+        L"", false);
+    job->Start();
+    job.reset();
+    ExpectOneArchive(front->log.Percents(), -1.0);
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::MissingFile, (dir / "bad.7z").string(),
+                                     (dir / "missing").string()}}));
+    EXPECT_TRUE(front->failures.EachPrecedesItsOutcome(front->log.Percents()));
+}
+
 TEST(CompressJob, OneArchivePerInput) {
     TempDir dir;
     WriteFile(dir / "x" / "a.txt", "a");
@@ -195,6 +211,8 @@ TEST(CompressJob, StopEndsARunningCompression) {
     job->Stop();
     job.reset();
     EXPECT_EQ(front->log.Percents().back(), -1.0);
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::Cancelled, (dir / "s.7z").string(), ""}}));
 
     auto aloneFront = std::make_shared<RecordingCompressFront>();
     fs::create_directories(dir / "alone");

@@ -35,6 +35,11 @@ void ExpectOutcomes(const std::vector<double>& percents, size_t successes, size_
         EXPECT_TRUE(p == 100.0 || p == -1.0 || (p >= 0 && p < 100)) << p;
 }
 
+// Engine-style paths: what the job reports is the archive as it was given.
+std::string Utf8(const fs::path& path) {
+    return path.string();
+}
+
 class ExtractJob : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -184,7 +189,9 @@ TEST_F(ExtractJob, StopPreventsLaterArchives) {
     job.reset();
     EXPECT_EQ(front->outPaths.size(), 1u) << "no archive starts after a stop";
     EXPECT_EQ(front->log.Percents().back(), -1.0);
-    EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::Cancelled, Utf8(dir / "big.7z"), ""}}));
+    EXPECT_FALSE(fs::exists(dir / "out")) << "neither the half-written entry nor its folder";
 }
 
 TEST_F(ExtractJob, EntryTheEngineRefusesToWriteFailsTheArchive) {
@@ -196,6 +203,85 @@ TEST_F(ExtractJob, EntryTheEngineRefusesToWriteFailsTheArchive) {
     ExpectOutcomes(front->log.Percents(), 0, 1);
     EXPECT_TRUE(TreeOf(dir / "outside").empty());
     EXPECT_EQ(ReadFile(dir / "out" / "ok.txt"), "fine");
+}
+
+TEST_F(ExtractJob, AFailureSaysWhichArchiveAndWhyBeforeItsOutcome) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", "-psecret", (dir / "locked.7z").string(),
+                      (dir / "in" / "big.bin").string()}),
+              0);
+    ASSERT_EQ(Run7zz({"a", "-psecret", "-mhe=on", (dir / "hidden.7z").string(),
+                      (dir / "in" / "a.txt").string()}),
+              0);
+    ASSERT_EQ(
+        Run7zz({"a", "-psecret", (dir / "locked.zip").string(), (dir / "in" / "a.txt").string()}),
+        0);
+    const std::string whole =
+        MakeZip({{"top/ok.txt", "fine"}, {"top/big.bin", RandomBytes(400000, 8)}});
+    WriteFile(dir / "truncated.zip", whole.substr(0, whole.size() / 2));
+    WriteFile(dir / "text.zip", "not an archive at all");
+    const struct {
+        const char* name;
+        fs::path archive;
+        std::optional<std::string> password;
+        KFailureCause cause;
+        std::string entry;
+    } cases[] = {
+        {"wrong password for the data", dir / "locked.7z", "wrong", KFailureCause::WrongPassword,
+         "big.bin"},
+        {"wrong password for the headers", dir / "hidden.7z", "wrong", KFailureCause::WrongPassword,
+         ""},
+        {"wrong password of a zip", dir / "locked.zip", "wrong", KFailureCause::WrongPassword,
+         "a.txt"},
+        {"password declined", dir / "locked.7z", std::nullopt, KFailureCause::Cancelled, ""},
+        {"truncated", dir / "truncated.zip", "", KFailureCause::DamagedData, "top/big.bin"},
+        {"no archive", dir / "text.zip", "", KFailureCause::DamagedData, ""},
+        {"missing", dir / "missing.zip", "", KFailureCause::MissingFile, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto failing = std::make_shared<RecordingExtractFront>();
+        failing->password = c.password;
+        RunJob(failing, dir / "out" / c.name, {c.archive});
+        ExpectOutcomes(failing->log.Percents(), 0, 1);
+        EXPECT_EQ(failing->failures.Entries(),
+                  (std::vector<Failure>{{c.cause, Utf8(c.archive), c.entry}}));
+        EXPECT_TRUE(failing->failures.EachPrecedesItsOutcome(failing->log.Percents()));
+    }
+    ExpectOutcomes(front->log.Percents(), 0, 0);
+}
+
+TEST_F(ExtractJob, ADeclinedPasswordLeavesNothingHalfWritten) {
+    ASSERT_EQ(Run7zz({"a", (dir / "mixed.zip").string(), (dir / "in" / "a.txt").string()}), 0);
+    ASSERT_EQ(
+        Run7zz({"a", "-psecret", (dir / "mixed.zip").string(), (dir / "in" / "big.bin").string()}),
+        0);
+    front->password = std::nullopt;
+    RunJob(front, dir / "out", {dir / "mixed.zip"});
+    EXPECT_EQ(front->passwordQuestions.size(), 1u);
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::Cancelled, Utf8(dir / "mixed.zip"), ""}}));
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"a.txt"}))
+        << "the entry before the question stays whole; the encrypted one is not left behind";
+}
+
+// Only folders the job made and left empty go: what was there before stays, and so does a
+// folder that holds an entry written whole.
+TEST_F(ExtractJob, AFailedArchiveLeavesNoFolderItMadeEmpty) {
+    const std::string whole = MakeZip({{"top/ok.txt", "fine"},
+                                       {"top/sub/big.bin", RandomBytes(400000, 8)},
+                                       {"other/later.txt", "never reached"}});
+    WriteFile(dir / "broken.zip", whole.substr(0, whole.size() / 2));
+    const std::string lonely = MakeZip({{"alone/big.bin", RandomBytes(400000, 9)}});
+    WriteFile(dir / "lonely.zip", lonely.substr(0, lonely.size() / 2));
+    fs::create_directories(dir / "existing" / "mine");
+
+    RunJob(front, dir / "made" / "deeper", {dir / "lonely.zip"});
+    EXPECT_FALSE(fs::exists(dir / "made")) << "the destination the job made for nothing";
+
+    RunJob(front, dir / "existing", {dir / "lonely.zip"});
+    RunJob(front, dir / "existing", {dir / "broken.zip"});
+    EXPECT_EQ(TreeOf(dir / "existing"), (std::vector<std::string>{"mine", "top", "top/ok.txt"}));
+    ExpectOutcomes(front->log.Percents(), 0, 3);
 }
 
 class ExtractProgress : public ::testing::Test {

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "KClock.h"
 #include "KCompressFront.h"
 #include "KExtractFront.h"
+#include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
 namespace qorvex::test {
@@ -21,6 +24,47 @@ struct Progress {
     double percent;
     int32_t speed;
     int32_t remain;
+};
+
+struct Failure {
+    KFailureCause cause;
+    std::string archive;
+    std::string entry;
+    bool operator==(const Failure&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Failure& failure) {
+    return out << "{cause " << static_cast<int>(failure.cause) << ", " << failure.archive << ", "
+               << failure.entry << "}";
+}
+
+// The failures a job reported, and where each came among its progress notifications.
+class FailureLog {
+public:
+    void Add(Failure failure, size_t notificationsBefore) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_failures.push_back(std::move(failure));
+        m_positions.push_back(notificationsBefore);
+    }
+    std::vector<Failure> Entries() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_failures;
+    }
+    // True when every failure came right before a -1.0 of the log, and every -1.0 had one.
+    bool EachPrecedesItsOutcome(const std::vector<double>& percents) const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<size_t> outcomes;
+        for (size_t i = 0; i < percents.size(); ++i) {
+            if (percents[i] == -1.0)
+                outcomes.push_back(i);
+        }
+        return outcomes == m_positions;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Failure> m_failures;
+    std::vector<size_t> m_positions;
 };
 
 // The notifications of one job, safe to read while its worker runs.
@@ -63,7 +107,12 @@ public:
     void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override {
         log.Add(percent, speed, remain);
     }
+    void NotifyFailure(KFailureCause cause, const std::string& archive,
+                       const std::string& entry) override {
+        failures.Add({cause, archive, entry}, log.Entries().size());
+    }
     ProgressLog log;
+    FailureLog failures;
 };
 
 class RecordingExtractFront final : public KExtractFront {
@@ -75,13 +124,17 @@ public:
     void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override {
         log.Add(percent, speed, remain);
     }
+    void NotifyFailure(KFailureCause cause, const std::string& archive,
+                       const std::string& entry) override {
+        failures.Add({cause, archive, entry}, log.Entries().size());
+    }
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string&, uint64_t,
                                   const std::string&, const std::string&, uint64_t) override {
         std::lock_guard<std::mutex> guard(lock);
         overwriteQuestions.push_back(existName);
         return overwriteAnswer;
     }
-    std::string CryptoGetTextPassword(const std::string& archivePath) override {
+    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override {
         std::lock_guard<std::mutex> guard(lock);
         passwordQuestions.push_back(archivePath);
         return password;
@@ -96,8 +149,10 @@ public:
 
     std::mutex lock;
     ProgressLog log;
+    FailureLog failures;
     KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
-    std::string password;
+    // None: the user declines.
+    std::optional<std::string> password = std::string();
     std::vector<std::pair<std::string, bool>> outPaths;
     std::vector<std::string> overwriteQuestions;
     std::vector<std::string> passwordQuestions;

@@ -40,6 +40,10 @@ public:
             return std::find(m_percents.begin(), m_percents.end(), percent) != m_percents.end();
         });
     }
+    size_t Count() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_percents.size();
+    }
     QString LastSpeed() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_lastSpeed;
@@ -68,6 +72,29 @@ public:
 private:
     std::mutex m_lock;
     std::vector<std::thread::id> m_threads;
+};
+
+// The failures a delegate heard of, each with the number of percents it had heard before.
+class FailureRecorder {
+public:
+    struct Failure {
+        KFailureCause cause;
+        QString archive;
+        QString entry;
+        size_t percentsBefore;
+    };
+    void Add(Failure failure) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_failures.push_back(std::move(failure));
+    }
+    std::vector<Failure> Failures() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_failures;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Failure> m_failures;
 };
 
 // Holds the thread that reaches it until the test opens it.
@@ -108,7 +135,7 @@ public:
 
 class ExtractDelegate final : public EExtractArchiveDelegate {
 public:
-    QString CryptoGetTextPassword(const QString& archive) override {
+    std::optional<QString> CryptoGetTextPassword(const QString& archive) override {
         passwordAsked = archive;
         return password;
     }
@@ -116,6 +143,9 @@ public:
         progress.Add(percent, speed, remain);
     }
     void NotifyCloseProgress() override { closes.Add(); }
+    void NotifyFailure(KFailureCause cause, const QString& archive, const QString& entry) override {
+        failures.Add({cause, archive, entry, progress.Count()});
+    }
     void NotifyCurrentExtractOutPath(const QString& path, bool multiple) override {
         outPath = path;
         isMultiple = multiple;
@@ -128,8 +158,9 @@ public:
     }
     ProgressRecorder progress;
     CloseRecorder closes;
+    FailureRecorder failures;
     Gate* overwriteGate = nullptr;
-    QString password;
+    std::optional<QString> password = QString();
     QString passwordAsked;
     QString outPath;
     bool isMultiple = true;
@@ -316,6 +347,42 @@ TEST(ExtractFront, QuestionsReachTheDelegateOrGetTheFallback) {
     quiet->ExtractArchive(QString::fromStdString((dir / "silent").string()), {archive});
     WaitUntilReleased([&] { return quiet->caller() == nullptr; });
     EXPECT_EQ(ReadFile(dir / "silent" / "a.txt"), "old");
+}
+
+// The failure's cause reaches the delegate with the archive and the entry, right before its
+// percent below 0; a declined password cancels the archive.
+TEST(ExtractFront, AFailureReachesTheDelegateBeforeItsOutcome) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "new");
+    ASSERT_EQ(Run7zz({"a", "-psecret", (dir / "p.7z").string(), (dir / "in" / "a.txt").string()}),
+              0);
+    const QString archive = QString::fromStdString((dir / "p.7z").string());
+    const struct {
+        std::optional<QString> password;
+        KFailureCause cause;
+        QString entry;
+    } cases[] = {
+        {QString("wrong"), KFailureCause::WrongPassword, "a.txt"},
+        {std::nullopt, KFailureCause::Cancelled, ""},
+    };
+    for (const auto& c : cases) {
+        auto delegate = std::make_shared<ExtractDelegate>();
+        delegate->password = c.password;
+        auto front = EExtractArchive::create();
+        front->setDelegate(delegate);
+        ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()), {archive}),
+                  0);
+        const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
+        const std::vector<FailureRecorder::Failure> failures = delegate->failures.Failures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].cause, c.cause);
+        EXPECT_EQ(failures[0].archive, archive);
+        EXPECT_EQ(failures[0].entry, c.entry);
+        ASSERT_LT(failures[0].percentsBefore, percents.size());
+        EXPECT_EQ(percents[failures[0].percentsBefore], -1.0);
+        WaitUntilReleased([&] { return front->caller() == nullptr; });
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
 TEST(ExtractFront, DeleteRemovesFilesAndFolders) {

@@ -1,11 +1,16 @@
 // The folder grants: which grants are worth storing (covered and narrower ones), broad choices
-// stored per visible subfolder, the access test and its panel, stale grants dropped at the next
-// launch, and showing a folder.
+// stored per visible subfolder, the access test (which asks the system and never shows a panel),
+// the panels with our own title and words, stale grants dropped at the next launch, and showing a
+// folder.
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 
 #include "Defaults.h"
 #include "PropertyList.h"
@@ -128,21 +133,46 @@ TEST_F(SandBoxTest, ValidAndSuggestedPaths) {
         EXPECT_EQ(helper.getAuthorizationPath(c.path), c.suggested) << c.path.toStdString();
 }
 
+// Counts the panels that come on screen while it lives, and sends each away.
+class PanelWatch {
+public:
+    PanelWatch() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (SandBoxPanel* panel : VisibleWindows<SandBoxPanel>()) {
+                ++shown;
+                panel->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
 TEST_F(SandBoxTest, AccessIsTestedOnTheNearestExistingFolderWithoutAPanel) {
-    bool panelShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (SandBoxPanel* panel : VisibleWindows<SandBoxPanel>()) {
-            panelShown = true;
-            panel->reject();
-        }
-    });
-    watch.start(20);
+    PanelWatch panels;
     EXPECT_TRUE(helper.isPermissionPath(home + "/Projects/not-yet/archive.zip"));
-    EXPECT_FALSE(panelShown);
+    EXPECT_EQ(panels.shown, 0);
 }
 
-TEST_F(SandBoxTest, NoAccessAsksWithTheHintAndStoresTheChosenFolder) {
+// Choosing a folder in a panel cannot change what the system allows, so no panel is offered:
+// the answer is the system's. (Root may write anywhere the mode bits forbid, so these places are
+// ones nobody can write to.)
+TEST_F(SandBoxTest, NoAccessIsTheSystemsAnswerAndNoPanelIsShown) {
+    WriteFile(TestHome() / "Projects" / "f.txt", "a file, not a folder");
+    Store({home + "/Projects/kept"});
+    PanelWatch panels;
+    for (const QString& path : {QString("/qorvex-nonexistent/out/a.zip"),
+                                home + "/Projects/f.txt/out", home + "/Projects/f.txt/out/a.zip"})
+        EXPECT_FALSE(helper.isPermissionPath(path)) << path.toStdString();
+    RunFor(50);
+    EXPECT_EQ(panels.shown, 0);
+    EXPECT_EQ(Stored(), QStringList{home + "/Projects/kept"}) << "nothing granted or dropped";
+}
+
+TEST_F(SandBoxTest, AFolderChosenInThePanelIsStoredAsAGrant) {
     QDir().mkpath(home + "/Projects/chosen");
     WhenPanelShows([&](SandBoxPanel& panel) {
         ExpectHint(panel);
@@ -151,7 +181,8 @@ TEST_F(SandBoxTest, NoAccessAsksWithTheHintAndStoresTheChosenFolder) {
         panel.setDirectory(home + "/Projects/chosen");
         AllowButton(panel)->click();
     });
-    EXPECT_TRUE(helper.isPermissionPath("/qorvex-nonexistent/out/a.zip"));
+    EXPECT_EQ(helper.openPanelModal(QUrl::fromLocalFile(home), false, true),
+              QUrl::fromLocalFile(home + "/Projects/chosen"));
     EXPECT_EQ(Stored(), QStringList{home + "/Projects/chosen"});
     // The store is the user default, written at once, with a token per folder.
     const QVariantMap saved = platform::PropertyList::read(platform::Defaults::standardFilePath())
@@ -163,7 +194,50 @@ TEST_F(SandBoxTest, NoAccessAsksWithTheHintAndStoresTheChosenFolder) {
     EXPECT_EQ(saved.first().typeId(), QMetaType::QByteArray);
 
     WhenPanelShows([](SandBoxPanel& panel) { panel.reject(); });
-    EXPECT_FALSE(helper.isPermissionPath("/qorvex-nonexistent/out/a.zip")) << "cancelled";
+    EXPECT_FALSE(helper.openPanelModal(QUrl::fromLocalFile(home), false, true)) << "cancelled";
+    EXPECT_EQ(Stored(), QStringList{home + "/Projects/chosen"});
+}
+
+// The panels are ours: our title rather than the dialog's "Find Directory", and every folder's
+// kind in the user's language (Qt's Chinese texts have no word for it).
+TEST_F(SandBoxTest, PanelsCarryOurTitleAndWords) {
+    QDir().mkpath(home + "/Projects/a");
+    const struct {
+        bool files;
+        const char* title;
+        const char* screenshot;
+    } cases[] = {{false, "选择文件夹", "panel_choose_folder"},
+                 {true, "选择文件或文件夹", "panel_choose_files"}};
+    for (const auto& c : cases) {
+        SandBoxPanel panel(QUrl::fromLocalFile(home + "/Projects"), c.files, false);
+        panel.show();
+        EXPECT_EQ(panel.windowTitle(), Tr("SandBoxPanel", c.title));
+        auto* model = panel.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        const QModelIndex folder = model->index(home + "/Projects/a");
+        ASSERT_TRUE(WaitFor([&] { return model->type(folder) == Tr("SandBoxPanel", "文件夹"); }))
+            << model->type(folder).toStdString();
+        Screenshot(&panel, c.screenshot);
+        if (TestLanguage() == QLatin1String("en"))
+            continue;
+        // What the panel says in Chinese, with Qt's translations: no English word is left.
+        QStringList texts{panel.windowTitle()};
+        for (QWidget* widget : panel.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&panel))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                texts << button->text() << button->toolTip();
+        }
+        auto* details = panel.findChild<QTreeView*>("treeView");
+        ASSERT_TRUE(details);
+        for (int column = 0; column < details->header()->count(); ++column)
+            texts << model->headerData(column, Qt::Horizontal).toString();
+        static const QRegularExpression english("[A-Za-z]{2,}");
+        for (const QString& text : texts)
+            EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();
+    }
 }
 
 TEST_F(SandBoxTest, GrantingTheRootStoresEachVisibleTopLevelAndHomeFolder) {

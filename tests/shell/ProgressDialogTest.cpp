@@ -132,39 +132,74 @@ TEST_F(ShellTest, CompressionSucceedsAndOpensTheArchivesFolder) {
     EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
 }
 
-TEST_F(ShellTest, FailuresSayWhatFailedAndClose) {
+// An alert's text in the language of the run, written out: what the user reads.
+QString InLanguage(const QString& chinese, const QString& english) {
+    return TestLanguage() == QLatin1String("en") ? english : chinese;
+}
+
+// The failure alert names the archive and the cause (and the entry or source where the job knows
+// one); a failed extraction takes away the destination it made for nothing, never one that was
+// there or one that holds what was written whole.
+TEST_F(ShellTest, FailuresSayWhichArchiveFailedAndWhy) {
     TempDir dir;
+    const std::string whole =
+        MakeZip({{"top/ok.txt", "fine"}, {"top/big.bin", RandomBytes(400000, 8)}});
+    WriteFile(dir / "truncated.zip", whole.substr(0, whole.size() / 2));
     WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    fs::create_directories(dir / "existing");
+    const QString missing = Q(dir / "missing");
     const struct {
         Kind type;
         std::function<void(ProgressDialog&)> start;
-        const char* message;
+        QString chinese;
+        QString english;
         const char* screenshot;
     } cases[] = {
         {Kind::Compression,
          [&](ProgressDialog& d) {
-             d.StartCompressFaster(Q(dir / "out.zip"), {Q(dir / "missing")}, QString());
+             d.StartCompressFaster(Q(dir / "out.zip"), {missing}, QString());
          },
-         "压缩失败", "alert_compress_failed"},
+         "压缩失败：“out.zip”\n文件不存在\n出错的文件：" + missing,
+         "Compression failed: “out.zip”\nThe file does not exist\nFile: " + missing,
+         "alert_compress_failed"},
         {Kind::Extraction,
-         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {Q(dir / "damaged.zip")}); },
-         "解压缩失败", "alert_extract_failed"},
-        // A request the front refuses outright fails the same way.
-        {Kind::Extraction, [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "dest"), {}); },
-         "解压缩失败", ""},
+         [&](ProgressDialog& d) {
+             d.StartDecompress(Q(dir / "partial"), {Q(dir / "truncated.zip")});
+         },
+         "解压缩失败：“truncated.zip”\n压缩包已损坏\n出错的文件：top/big.bin",
+         "Extraction failed: “truncated.zip”\nThe archive is damaged\nFile: top/big.bin",
+         "alert_extract_failed"},
+        {Kind::Extraction,
+         [&](ProgressDialog& d) {
+             d.StartDecompress(Q(dir / "existing"), {Q(dir / "damaged.zip")});
+         },
+         "解压缩失败：“damaged.zip”\n压缩包已损坏",
+         "Extraction failed: “damaged.zip”\nThe archive is damaged", ""},
+        {Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "made"), {Q(dir / "missing.zip")}); },
+         "解压缩失败：“missing.zip”\n文件不存在",
+         "Extraction failed: “missing.zip”\nThe file does not exist", ""},
+        // A request the front refuses outright has no archive to name.
+        {Kind::Extraction, [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "made"), {}); },
+         "解压缩失败", "Extraction failed", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.english.toStdString());
         QPointer<ProgressDialog> dialog = NewProgress(c.type);
         c.start(*dialog);
         QorAlert* alert = WaitForWindow<QorAlert>();
-        ASSERT_TRUE(alert) << c.message;
-        EXPECT_EQ(alert->text(), Tr("ProgressDialog", c.message));
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), InLanguage(c.chinese, c.english));
         EXPECT_TRUE(WaitGone(dialog));
         if (*c.screenshot) {
             Screenshot(alert, c.screenshot);
         }
         PressOk(alert);
+        EXPECT_FALSE(fs::exists(dir / "made")) << "the destination it made is gone";
+        EXPECT_TRUE(fs::is_directory(dir / "existing")) << "the one that was there stays";
     }
+    EXPECT_EQ(TreeOf(dir / "partial"), (std::vector<std::string>{"top", "top/ok.txt"}))
+        << "what was written whole stays, with its folders";
     EXPECT_TRUE(OpenedFolders().isEmpty());
     EXPECT_FALSE(fs::exists(dir / "out.zip"));
 }
@@ -243,14 +278,48 @@ TEST_F(ShellTest, EachOverwriteButtonReachesTheEngine) {
     }
 }
 
-TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
+// The right password extracts; a wrong one fails the archive saying so; Escape, like closing the
+// prompt, cancels it. Neither leaves anything of the archive behind.
+TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
     TempDir dir;
     WriteFile(dir / "secret" / "s.txt", "hidden words");
     const std::string name = "a-rather-long-name-archive-x.7z";
     ASSERT_EQ(Run7zz({"a", "-pSecret word", (dir / name).string(), (dir / "secret").string()}), 0);
-    for (const bool answer : {true, false}) {
-        SCOPED_TRACE(answer ? "answered" : "closed");
-        const fs::path destination = dir / (answer ? "answered" : "closed");
+    const QString wrong = InLanguage("解压缩失败：“a-rather-long-name-archive-x.7z”\n密码错误\n"
+                                     "出错的文件：secret/s.txt",
+                                     "Extraction failed: “a-rather-long-name-archive-x.7z”\n"
+                                     "Wrong password\nFile: secret/s.txt");
+    const QString cancelled =
+        InLanguage("解压缩：“a-rather-long-name-archive-x.7z”\n已取消",
+                   "Extraction: “a-rather-long-name-archive-x.7z”\nCancelled");
+    const struct {
+        const char* name;
+        std::function<void(PasswordExtractDialog&)> answer;
+        QString alert;
+    } cases[] = {
+        {"right",
+         [](PasswordExtractDialog& prompt) {
+             QTest::keyClicks(prompt.view()->passwordField(), "Secret word");
+             Screenshot(&prompt, "prompt_extract_password_typed");
+             QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
+         },
+         QString()},
+        {"wrong",
+         [](PasswordExtractDialog& prompt) {
+             QTest::keyClicks(prompt.view()->passwordField(), "guess");
+             QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
+         },
+         wrong},
+        {"escaped",
+         [](PasswordExtractDialog& prompt) {
+             QTest::keyClick(prompt.view()->passwordField(), Qt::Key_Escape);
+         },
+         cancelled},
+        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = dir / c.name;
         QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
         dialog->StartDecompress(Q(destination), {Q(dir / name)});
         PasswordExtractDialog* prompt = WaitForWindow<PasswordExtractDialog>();
@@ -261,21 +330,21 @@ TEST_F(ShellTest, PasswordPromptAnsweredOrClosed) {
                       .arg(QString::fromStdString(name)))
             << "a name that fits is shown whole";
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
-        if (answer) {
-            QTest::keyClicks(prompt->view()->passwordField(), "Secret word");
-            Screenshot(prompt, "prompt_extract_password_typed");
-            QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
+        c.answer(*prompt);
+        if (c.alert.isEmpty()) {
             ASSERT_TRUE(WaitGone(dialog));
             EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");
-        } else {
-            prompt->close();
-            QorAlert* alert = WaitForWindow<QorAlert>();
-            ASSERT_TRUE(alert) << "the empty password fails the extraction";
-            EXPECT_EQ(alert->text(), Tr("ProgressDialog", "解压缩失败"));
-            ASSERT_TRUE(WaitGone(dialog));
-            PressOk(alert);
-            EXPECT_FALSE(fs::exists(destination / "secret" / "s.txt"));
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+            continue;
         }
+        QorAlert* alert = WaitForWindow<QorAlert>();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), c.alert);
+        ASSERT_TRUE(WaitGone(dialog));
+        if (std::string(c.name) == "escaped")
+            Screenshot(alert, "alert_extract_cancelled");
+        PressOk(alert);
+        EXPECT_FALSE(fs::exists(destination)) << "nothing half-written, no empty folder";
     }
 }
 

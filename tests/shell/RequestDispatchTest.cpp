@@ -1,6 +1,7 @@
 // Open requests as the file-manager extension sends them: the first URL's scheme and host decide;
 // compress here writes a new archive beside an existing one; extract here opens one progress
-// window per archive, all working at the same time.
+// window per archive, all working at the same time; a request that cannot run at all says why
+// and ends.
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,7 +14,7 @@
 #include "PropertyList.h"
 #include "QorAlert.h"
 #include "QtPrinters.h"
-#include "SandBoxPanel.h"
+#include "SandBoxHelper.h"
 #include "ShellTest.h"
 #include "TestSupport.h"
 
@@ -122,7 +123,7 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
         {{}, false},
         {{"mailto:someone@example.com"}, false},
         {{"QorPreview://", "QorDecompress://Here"}, false},
-        {{"file:///tmp/a.zip", "QorCompress://Here"}, false},
+        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false},
         {{"QorCompress://here"}, true},
         {{"QorCompress:"}, true},
         {{"QorDecompress://HERE"}, true},
@@ -136,6 +137,7 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
         fresh.openURLs(c.urls);
         EXPECT_EQ(fresh.isStartFromURL(), c.startFromUrl);
         EXPECT_TRUE(fresh.dialogArray().isEmpty()) << "nothing of this request opens a window yet";
+        EXPECT_FALSE(fresh.hasRefusedRequest());
         if (!c.urls.isEmpty()) {
             EXPECT_TRUE(freshEnds.wait(2000))
                 << "a request that opens nothing ends the application";
@@ -144,34 +146,115 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
-TEST_F(RequestTest, NoAccessToTheDestinationSaysSo) {
+// Runs the request as it arrives, inside the main loop; the alert that refuses it must come
+// without any panel, and the application ends once the user has read it.
+class RefusalTest : public RequestTest {
+protected:
+    void ExpectRefused(const QStringList& urls, const QString& message, const char* screenshot) {
+        int panels = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QFileDialog* panel : VisibleWindows<QFileDialog>()) {
+                ++panels;
+                panel->reject();
+            }
+        });
+        watch.start(10);
+        AppDelegate fresh;
+        fresh.applicationWillFinishLaunching();
+        QSignalSpy freshEnds(&fresh, &AppDelegate::applicationShouldTerminate);
+        QTimer::singleShot(0, [&] { fresh.openURLs(urls); });
+        QorAlert* alert = WaitForWindow<QorAlert>();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), message);
+        if (*screenshot)
+            Screenshot(alert, screenshot);
+        EXPECT_EQ(panels, 0);
+        EXPECT_TRUE(fresh.dialogArray().isEmpty());
+        EXPECT_TRUE(fresh.hasRefusedRequest());
+        RunFor(50);
+        EXPECT_EQ(freshEnds.count(), 0) << "the alert is on screen";
+        ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
+        EXPECT_TRUE(freshEnds.wait(2000)) << "the request ends with the alert";
+    }
+};
+
+// Nobody, root included, can write below a file, or where nothing exists below the root.
+TEST_F(RefusalTest, NoAccessToTheDestinationSaysSoAtOnce) {
     TempDir dir;
     WriteFile(dir / "a.zip", MakeZip({{"a.txt", "a"}}));
-    WriteHandOff("/qorvex-nonexistent-root/out", {dir / "a.zip"});
-    // Requests arrive while the main loop runs. Nothing below the root exists, so the grant
-    // panel asks; the user cancels it.
-    QTimer::singleShot(0, [this] {
-        QTimer::singleShot(0, [] {
-            SandBoxPanel* panel = WaitForWindow<SandBoxPanel>();
-            ASSERT_TRUE(panel);
-            panel->reject();
-        });
-        delegate.openURLs({"QorDecompress://Here"});
-    });
-    QorAlert* alert = WaitForWindow<QorAlert>();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), Tr("AppDelegate", "无权限访问文件"));
-    Screenshot(alert, "alert_no_access");
-    EXPECT_TRUE(delegate.dialogArray().isEmpty());
-    EXPECT_FALSE(MayEnd()) << "the alert is on screen";
-    ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
-    EXPECT_TRUE(MayEnd());
+    WriteFile(dir / "plain.txt", "a file, not a folder");
+    const struct {
+        const char* url;
+        fs::path outPath;
+    } cases[] = {
+        {"QorDecompress://Here", dir / "plain.txt" / "out"},
+        {"QorDecompress://Here", "/qorvex-nonexistent-root/out"},
+        {"QorCompress://Here", dir / "plain.txt" / "out.zip"},
+    };
+    const char* screenshot = "alert_no_access";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outPath);
+        WriteHandOff(c.outPath, {dir / "a.zip"});
+        ExpectRefused({c.url}, Tr("OpenRequest", "无权限访问文件"), screenshot);
+        screenshot = "";
+    }
+    EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"a.zip", "plain.txt"}));
+    EXPECT_TRUE(SandBoxHelper::sharedInstance().bookmarksDictionary().isEmpty())
+        << "no grant was made";
 }
 
-TEST_F(RequestTest, AMissingHandOffListStartsNothing) {
-    delegate.openURLs({"QorCompress://Here"});
-    EXPECT_TRUE(delegate.dialogArray().isEmpty());
-    EXPECT_TRUE(MayEnd());
+TEST_F(RefusalTest, ARequestThatCannotRunSaysWhy) {
+    TempDir dir;
+    const QString list = platform::GroupContainer::filePath("SharedData.plist");
+    const auto writeList = [&](const QVariantMap& data) {
+        ASSERT_TRUE(platform::PropertyList::write(list, data));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QStringList urls;
+        QString message;
+    } cases[] = {
+        {"no list",
+         [&] { QFile::remove(list); },
+         {"QorDecompress://Here"},
+         Tr("OpenRequest", "找不到要处理的文件清单\n%1").arg(list)},
+        {"unreadable list",
+         [&] { WriteFile(list.toStdString(), "<plist><dict><key>"); },
+         {"QorCompress://Here"},
+         Tr("OpenRequest", "无法读取要处理的文件清单\n%1").arg(list)},
+        {"no outPath",
+         [&] {
+             writeList({{"files", QStringList{Q(dir / "a.zip")}}});
+         },
+         {"QorDecompress://Here"},
+         Tr("OpenRequest", "文件清单中没有目标位置")},
+        {"no files",
+         [&] {
+             writeList({{"outPath", Q(dir / "out")}});
+         },
+         {"QorCompress://Here"},
+         Tr("OpenRequest", "文件清单中没有要处理的文件")},
+        {"nothing to preview",
+         [&] {
+             writeList({{"outPath", Q(dir / "out")}});
+         },
+         {"QorPreview://"},
+         Tr("OpenRequest", "文件清单中没有要处理的文件")},
+        {"missing path",
+         [] {},
+         {QUrl::fromLocalFile(Q(dir / "gone.zip")).toString()},
+         Tr("OpenRequest", "文件不存在：%1").arg(Q(dir / "gone.zip"))},
+    };
+    const char* screenshot = "alert_no_hand_off_list";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        ExpectRefused(c.urls, c.message, screenshot);
+        screenshot = "";
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// Reads a KFailureCause out of what the engine reports: the result code of a command, the
+// operation result of one entry, or the text of an error message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "KFailureCause.h"
+
+class KFailureDiagnosis {
+public:
+    KFailureDiagnosis() = delete;
+
+    // A command's result: aborted, not implemented, or a system error, which the engine carries
+    // in a facility of its own ("errno" in the low 16 bits).
+    static KFailureCause OfResult(uint32_t result);
+    // An entry's operation result (the engine's NArchive::NExtract::NOperationResult). An
+    // encrypted entry that fails its data or CRC check was decrypted with a wrong password.
+    static KFailureCause OfOperationResult(int32_t operationResult, bool encrypted);
+    // The engine writes the system error into its messages as "errno=N".
+    static KFailureCause OfMessage(const std::wstring& message);
+    static KFailureCause OfErrno(int error);
+};

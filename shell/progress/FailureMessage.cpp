@@ -1,0 +1,48 @@
+#include "FailureMessage.h"
+
+#include <QFileInfo>
+
+FailureMessage::FailureMessage(Operation operation, KFailureCause cause, QString archivePath,
+                               QString entry)
+    : m_operation(operation), m_cause(cause), m_archivePath(std::move(archivePath)),
+      m_entry(std::move(entry)) {}
+
+QString FailureMessage::text() const {
+    QString text = tr("%1：“%2”").arg(heading(), QFileInfo(m_archivePath).fileName());
+    text += u'\n' + causeText(m_cause);
+    if (!m_entry.isEmpty())
+        text += u'\n' + tr("出错的文件：%1").arg(m_entry);
+    return text;
+}
+
+QString FailureMessage::heading() const {
+    if (m_cause != KFailureCause::Cancelled)
+        return bareText(m_operation);
+    return m_operation == Operation::Compression ? tr("压缩") : tr("解压缩");
+}
+
+QString FailureMessage::bareText(Operation operation) {
+    return operation == Operation::Compression ? tr("压缩失败") : tr("解压缩失败");
+}
+
+QString FailureMessage::causeText(KFailureCause cause) {
+    switch (cause) {
+    case KFailureCause::WrongPassword:
+        return tr("密码错误");
+    case KFailureCause::DamagedData:
+        return tr("压缩包已损坏");
+    case KFailureCause::NoSpace:
+        return tr("磁盘空间不足");
+    case KFailureCause::NoPermission:
+        return tr("没有访问权限");
+    case KFailureCause::MissingFile:
+        return tr("文件不存在");
+    case KFailureCause::UnsupportedMethod:
+        return tr("不支持的压缩方法");
+    case KFailureCause::Cancelled:
+        return tr("已取消");
+    case KFailureCause::Unknown:
+        break;
+    }
+    return tr("原因不明");
+}
