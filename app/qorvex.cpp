@@ -9,6 +9,7 @@
 #include "AppDelegate.h"
 #include "FrontLog.h"
 #include "RequestIntake.h"
+#include "ShellIcons.h"
 #include "Translations.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         return usage();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorvex"));
+    QApplication::setWindowIcon(ShellIcons::application());
     const QStringList arguments = QApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.constFirst() == QLatin1String("-h") ||
         arguments.constFirst() == QLatin1String("--help"))
