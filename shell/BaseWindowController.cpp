@@ -36,8 +36,8 @@ void BaseWindowController::windowDidLoad() {
 void BaseWindowController::setVisible(bool visible) {
     if (visible && !isVisible()) {
         // The layout fixes the window's size now, so that the window manager learns it from the
-        // window's first appearance (a window of fixed size has no maximise button) and so that
-        // the window is placed by its real size.
+        // window's first appearance (it offers no maximise for a window of fixed size) and so
+        // that the window is placed by its real size.
         ensurePolished();
         if (layout())
             layout()->activate();

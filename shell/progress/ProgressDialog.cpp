@@ -79,6 +79,7 @@ void ProgressDialog::windowDidLoad() {
 }
 
 void ProgressDialog::placeWindow() {
+    // Main thread only, like every window.
     static quint64 shownCount = 0;
     QList<ProgressDialog*> open;
     for (QWidget* window : QApplication::topLevelWidgets()) {
