@@ -14,6 +14,7 @@
 #include "FrontLog.h"
 #include "OpenRequest.h"
 #include "RequestIntake.h"
+#include "ShellIcons.h"
 #include "TerminationSignals.h"
 #include "Translations.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     // The delegate decides when the end has come: a window closing last may be followed by the
     // alert or the window it has just asked for.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ShellIcons::application());
     const std::optional<QStringList> arguments = requestArguments();
     if (!arguments)
         return kUnknownOption;

@@ -1,5 +1,6 @@
 #include "BaseWindowController.h"
 
+#include <QLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "NotificationCenter.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -27,9 +29,31 @@ BaseWindowController::BaseWindowController(QWidget* parent) : QDialog(parent) {
 }
 
 void BaseWindowController::windowDidLoad() {
-    // Centring happens when the window is first shown: a dialog without a parent is placed in
-    // the middle of the screen. The shadow is the window manager's.
+    // Placing happens when the window is shown (placeWindow). The shadow is the window manager's.
     hideZoomButton();
+}
+
+void BaseWindowController::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // The layout fixes the window's size now, so that the window manager learns it from the
+        // window's first appearance (it offers no maximise for a window of fixed size) and so
+        // that the window is placed by its real size.
+        ensurePolished();
+        if (layout())
+            layout()->activate();
+        placeWindow();
+    }
+    QDialog::setVisible(visible);
+}
+
+void BaseWindowController::placeWindow() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect available = WindowPlacement::availableFor(owner ? owner : this);
+    const QSize frame = WindowPlacement::frameOf(this).size();
+    WindowPlacement::moveFrameTo(
+        this, WindowPlacement::centred(available, frame,
+                                       owner && owner->isVisible() ? WindowPlacement::frameOf(owner)
+                                                                   : available));
 }
 
 void BaseWindowController::showDialog() {

@@ -45,8 +45,14 @@ protected:
     virtual void windowDidLoad();
     virtual void windowWillClose();
 
+    // Where the window appears when it is shown: by default in the middle of the window it belongs
+    // to (its parent), or of the screen for a window of its own.
+    virtual void placeWindow();
+
     // Every way a dialog window ends (its close button, Escape, a confirm) comes through here.
     void done(int result) override;
+    // Every way a dialog window is shown (showDialog, a modal run) comes through here.
+    void setVisible(bool visible) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -1,15 +1,19 @@
 #include "ProgressDialog.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
+#include "AlertBox.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
 #include "PasswordExtractDialog.h"
@@ -17,6 +21,7 @@
 #include "ProgressView.h"
 #include "QorAlert.h"
 #include "SandBoxHelper.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -76,6 +81,27 @@ void ProgressDialog::windowDidLoad() {
     resetData();
     connect(m_view->confirmButton(), &QPushButton::clicked, this,
             &ProgressDialog::confirmButtonClicked);
+}
+
+void ProgressDialog::placeWindow() {
+    // Main thread only, like every window.
+    static quint64 shownCount = 0;
+    QList<ProgressDialog*> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<ProgressDialog*>(window);
+        if (other && other != this && other->isVisible())
+            open << other;
+    }
+    std::sort(open.begin(), open.end(), [](const ProgressDialog* a, const ProgressDialog* b) {
+        return a->m_shownOrder < b->m_shownOrder;
+    });
+    QList<QRect> frames;
+    for (const ProgressDialog* other : open)
+        frames << WindowPlacement::frameOf(other);
+    WindowPlacement::moveFrameTo(
+        this, WindowPlacement::cascade(WindowPlacement::availableFor(this),
+                                       WindowPlacement::frameOf(this).size(), frames));
+    m_shownOrder = ++shownCount;
 }
 
 void ProgressDialog::resetData() {
@@ -172,7 +198,7 @@ void ProgressDialog::startExtraction(const QString& outDir, const QStringList& a
 }
 
 void ProgressDialog::showAlertMessage(const QString& text) {
-    QorAlert::alertMessage(text);
+    QorAlert::alertMessage(text, this);
 }
 
 void ProgressDialog::NotifyProgress(double percent, const QString& speed, const QString& remain) {
@@ -226,10 +252,9 @@ void ProgressDialog::AskOverwrite(const QString& existName,
                                   std::function<void(KOverwriteAnswer)> answer) {
     // Window-modal and not nested: each progress window asks on its own, and answering one
     // window never waits for another window's question.
-    auto* alert = new QMessageBox(this);
+    auto* alert = new AlertBox(this, this);
     alert->setObjectName(QStringLiteral("overwriteAlert"));
     alert->setWindowTitle(windowTitle());
-    alert->setIcon(QMessageBox::Warning);
     alert->setText(tr("以下文件已经存在，请选择操作"));
     alert->setInformativeText(existName);
     QHash<QAbstractButton*, KOverwriteAnswer> answers;
@@ -248,14 +273,26 @@ void ProgressDialog::AskOverwrite(const QString& existName,
     connect(alert, &QMessageBox::finished, alert, [alert, answers, answer = std::move(answer)] {
         answer(answers.value(alert->clickedButton(), KOverwriteAnswer::Skip));
     });
-    alert->open();
+    // After the windows already on their way to the screen (the other archives of the same
+    // request): a question shown before them would end up beneath them.
+    platform::dispatch::asyncMain([alert = QPointer<QMessageBox>(alert)] {
+        if (alert)
+            alert->open();
+    });
 }
 
 void ProgressDialog::CryptoGetTextPassword(
     const QString& archivePath, std::function<void(const std::optional<QString>&)> answer) {
-    auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
-    prompt->setFileName(QFileInfo(archivePath).fileName());
-    prompt->showDialogOver(this, std::move(answer));
+    // After the windows already on their way to the screen, as the overwrite question; an answer
+    // dropped with a window that went meanwhile declines the password.
+    platform::dispatch::asyncMain(
+        [self = QPointer<ProgressDialog>(this), archivePath, answer = std::move(answer)] {
+            if (!self)
+                return;
+            auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
+            prompt->setFileName(QFileInfo(archivePath).fileName());
+            prompt->showDialogOver(self, answer);
+        });
 }
 
 void ProgressDialog::confirmButtonClicked(bool paused) {

@@ -63,6 +63,9 @@ public:
 
 protected:
     void windowDidLoad() override;
+    // One step down and to the right of the last progress window still open, the first one in
+    // the middle of the screen.
+    void placeWindow() override;
 
 private:
     void resetData();
@@ -88,4 +91,7 @@ private:
     // thread: stopping joins a worker that may be waiting for this thread.
     std::shared_ptr<platform::dispatch::SerialQueue> m_frontQueue;
     ProgressView* m_view;
+    // When the window last appeared, counted over all progress windows: the cascade continues
+    // from the latest.
+    quint64 m_shownOrder = 0;
 };

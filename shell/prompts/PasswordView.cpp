@@ -35,7 +35,7 @@ void PasswordView::confirmButtonClicked() {
     if (m_field1.text() == m_field2.text())
         emit confirmed();
     else
-        QorAlert::alertMessage(tr("密码不一致"));
+        QorAlert::alertMessage(tr("密码不一致"), window());
 }
 
 PasswordView::~PasswordView() = default;

@@ -1,6 +1,7 @@
 #include "QorAlert.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 
 #include "Dispatch.h"
@@ -9,9 +10,8 @@ namespace {
 constexpr int kMinimumWidth = 300;
 }
 
-QorAlert::QorAlert(const QString& message) {
+QorAlert::QorAlert(const QString& message, QWidget* owner) : AlertBox(owner) {
     setWindowTitle(QStringLiteral("Qorvex"));
-    setIcon(QMessageBox::Warning);
     setText(message);
     // The one button both confirms and dismisses: Enter and Escape press it.
     QPushButton* ok = addButton(tr("确定"), QMessageBox::AcceptRole);
@@ -25,6 +25,9 @@ QorAlert::QorAlert(const QString& message) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-void QorAlert::alertMessage(const QString& message) {
-    platform::dispatch::asyncMain([message] { (new QorAlert(message))->show(); });
+void QorAlert::alertMessage(const QString& message, QWidget* owner) {
+    // Not a child of the owner: the alert often outlives it (a failed operation's window closes
+    // right after saying so).
+    platform::dispatch::asyncMain(
+        [message, owner = QPointer<QWidget>(owner)] { (new QorAlert(message, owner))->show(); });
 }

@@ -1,17 +1,19 @@
 // The application's one-button alert for short messages.
 #pragma once
 
-#include <QMessageBox>
 #include <QString>
 
-class QorAlert : public QMessageBox {
+#include "AlertBox.h"
+
+class QorAlert : public AlertBox {
     Q_OBJECT
 
 public:
-    // Shows the message with a "确定" button after the caller's current event. Nobody waits for
-    // the answer, and no other window's question waits behind it.
-    static void alertMessage(const QString& message);
+    // Shows the message with a "确定" button after the caller's current event, over the window it
+    // is about when one is given. Nobody waits for the answer, and no other window's question
+    // waits behind it.
+    static void alertMessage(const QString& message, QWidget* owner = nullptr);
 
 private:
-    explicit QorAlert(const QString& message);
+    QorAlert(const QString& message, QWidget* owner);
 };

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Three extractions at once, as a person starts them, under a real X server (Xvfb) and window
+# manager (openbox): every progress window is painted, none lies exactly on another or leaves the
+# screen, none offers maximise, and the overwrite question sits in the middle of the window it
+# belongs to, in full sight. Each destination already holds the archive's file, so every
+# extraction stops at that question and the windows stay on screen as long as the check needs.
+#
+#   three-windows.sh QORVEX [SCREENSHOT_DIR]
+#
+# Everything runs in a private display and a temporary home; all of it ends with the script.
+# Without the X tools it says what is missing and exits 77 (a skip for ctest).
+set -euo pipefail
+
+QORVEX=${1:?usage: three-windows.sh QORVEX [SCREENSHOT_DIR]}
+SHOTS=${2:-}
+SKIP=77
+TIMEOUT_S=${QORVEX_DESKTOP_TIMEOUT:-20}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit "$SKIP"
+}
+
+for tool in Xvfb openbox xprop xwininfo import 7zz; do
+    command -v "$tool" >/dev/null ||
+        skip "$tool is missing (apt-get install xvfb openbox x11-utils imagemagick 7zip)"
+done
+# Another program named convert may come first in PATH.
+CONVERT=
+for candidate in magick convert-im6.q16 convert; do
+    if command -v "$candidate" >/dev/null && "$candidate" -version 2>/dev/null | grep -q ImageMagick; then
+        CONVERT=$candidate
+        break
+    fi
+done
+[ -n "$CONVERT" ] || skip "ImageMagick's convert is missing (apt-get install imagemagick)"
+[ -x "$QORVEX" ] || { echo "FAIL: no program at $QORVEX" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/qorvex.log" ] && sed 's/^/  qorvex: /' "$WORK/qorvex.log" >&2
+    exit 1
+}
+
+# Polls until the command succeeds; false after TIMEOUT_S seconds.
+wait_for() {
+    local deadline=$((SECONDS + TIMEOUT_S))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- a private X server and window manager ------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+PIDS+=($!)
+wait_for grep -qs '[0-9]' "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+export HOME="$WORK/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
+export QORVEX_GROUP_DIR="$WORK/group" QORVEX_FOLDER_OPENER=/bin/true
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$QORVEX_GROUP_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+
+# --- three archives whose files are already where they go ---------------------------------------
+echo "new" >"$WORK/a.txt"
+files=
+for name in one two three; do
+    (cd "$WORK" && 7zz a -bd -bso0 "$name.7z" a.txt) || fail "7zz could not make $name.7z"
+    mkdir -p "$WORK/out/$name"
+    echo "old" >"$WORK/out/$name/a.txt"
+    files="$files<string>$WORK/$name.7z</string>"
+done
+cat >"$QORVEX_GROUP_DIR/SharedData.plist" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>outPath</key><string>$WORK/out</string><key>files</key><array>$files</array></dict></plist>
+EOF
+
+"$QORVEX" QorDecompress://Here >"$WORK/qorvex.log" 2>&1 &
+PIDS+=($!)
+
+# --- what is on screen ---------------------------------------------------------------------------
+# The managed windows, bottom first.
+clients() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
+# x y w h of the window's client area on the screen.
+client_rect() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+# x y w h of the window with its frame.
+frame_rect() {
+    local x y w h l r t b
+    read -r x y w h < <(client_rect "$1")
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
+    echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+# The window it is transient for, when that is one of ours on screen.
+owner_of() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$owner" ] && clients | tr ' ' '\n' | grep -qix "$owner" && printf '%d\n' "$owner"
+    return 0
+}
+
+PROGRESS=()
+ALERT=
+classify() {
+    PROGRESS=()
+    ALERT=
+    local w
+    for w in $(clients); do
+        if [ -n "$(owner_of "$w")" ]; then ALERT=$w; else PROGRESS+=("$w"); fi
+    done
+    [ "${#PROGRESS[@]}" -eq 3 ] && [ -n "$ALERT" ]
+}
+wait_for classify ||
+    fail "expected three progress windows and the overwrite question, saw: $(clients)"
+
+# The share of the window's client area that no window above it covers, and how much of that is
+# near black (never painted), measured on a screenshot of the whole screen.
+SHOT="$WORK/screen.png"
+dark_share() {
+    local window=$1 above=0 w draw x y cw ch fx fy fw fh visible dark
+    read -r x y cw ch < <(client_rect "$window")
+    draw="-fill white -draw \"rectangle $x,$y $((x + cw - 1)),$((y + ch - 1))\" -fill black"
+    for w in $(clients); do
+        if [ "$above" = 1 ]; then
+            read -r fx fy fw fh < <(frame_rect "$w")
+            draw="$draw -draw \"rectangle $fx,$fy $((fx + fw - 1)),$((fy + fh - 1))\""
+        fi
+        [ "$((w))" = "$((window))" ] && above=1
+    done
+    eval "$CONVERT -size 1280x800 xc:black $draw $WORK/mask.png"
+    visible=$($CONVERT "$WORK/mask.png" -format '%[fx:round(mean*w*h)]' info:)
+    dark=$($CONVERT "$SHOT" -colorspace gray -threshold 6% -negate "$WORK/mask.png" \
+        -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:)
+    echo "$visible $dark"
+}
+
+all_painted() {
+    import -window root "$SHOT" 2>/dev/null || return 1
+    local w visible dark
+    # A window hidden whole by others cannot be seen; the overlap check below reports it.
+    for w in "${PROGRESS[@]}" "$ALERT"; do
+        read -r visible dark < <(dark_share "$w")
+        [ $((dark * 10)) -lt "$visible" ] || [ "$visible" = 0 ] || return 1
+    done
+}
+
+status=0
+if ! wait_for all_painted; then
+    for w in "${PROGRESS[@]}" "$ALERT"; do
+        read -r visible dark < <(dark_share "$w")
+        echo "window $w: $dark of its $visible visible pixels are black" >&2
+    done
+    echo "FAIL: a window stayed unpainted for ${TIMEOUT_S}s" >&2
+    status=1
+fi
+
+# No progress window lies exactly on another or is hidden whole. (The window that asks is raised
+# with its question, so the cascade's order on screen may differ from the order of opening.)
+corners=()
+for w in "${PROGRESS[@]}"; do
+    read -r x y cw ch < <(frame_rect "$w")
+    read -r visible dark < <(dark_share "$w")
+    echo "progress window $w: frame ${cw}x${ch} at $x,$y, $visible client pixels in sight"
+    for c in "${corners[@]}"; do
+        [ "$c" != "$x,$y" ] || { echo "FAIL: two progress windows at $x,$y" >&2; status=1; }
+    done
+    corners+=("$x,$y")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + cw)) -le 1280 ] && [ $((y + ch)) -le 800 ] ||
+        { echo "FAIL: window $w leaves the screen" >&2; status=1; }
+    [ "$visible" -gt 0 ] || { echo "FAIL: window $w is hidden whole" >&2; status=1; }
+    ! xprop -id "$w" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE ||
+        { echo "FAIL: window $w can be maximised" >&2; status=1; }
+done
+
+# The question sits in the middle of its window.
+read -r ax ay aw ah < <(frame_rect "$ALERT")
+read -r ox oy ow oh < <(frame_rect "$(owner_of "$ALERT")")
+dx=$((2 * ax + aw - 2 * ox - ow))
+dy=$((2 * ay + ah - 2 * oy - oh))
+echo "overwrite question: frame ${aw}x${ah} at $ax,$ay, off its window's middle by $((dx / 2)),$((dy / 2))"
+[ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] ||
+    { echo "FAIL: the overwrite question is not centred on its window" >&2; status=1; }
+read -r visible dark < <(dark_share "$ALERT")
+read -r _ _ cw ch < <(client_rect "$ALERT")
+[ "$visible" = $((cw * ch)) ] ||
+    { echo "FAIL: the overwrite question is partly hidden by other windows" >&2; status=1; }
+
+if [ -n "$SHOTS" ]; then
+    mkdir -p "$SHOTS"
+    cp "$SHOT" "$SHOTS/desktop_three_windows.png"
+fi
+[ "$status" = 0 ] || fail "see above"
+echo "three windows painted and apart"
