@@ -209,7 +209,8 @@ TEST_F(PlacementTest, AlertsAndPromptsSitOnTheirWindow) {
          }},
         {"the password prompt",
          [](ProgressDialog& dialog) -> QWidget* {
-             dialog.CryptoGetTextPassword(QStringLiteral("/tmp/secret.7z"), [](const QString&) {});
+             dialog.CryptoGetTextPassword(QStringLiteral("/tmp/secret.7z"),
+                                          [](const std::optional<QString>&) {});
              return WaitForWindow<PasswordExtractDialog>();
          }},
     };
