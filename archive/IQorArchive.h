@@ -47,7 +47,8 @@ struct CompressRequest {
     const wchar_t* archive = nullptr;
     const wchar_t* password = nullptr;
     const wchar_t* type = nullptr;
-    int32_t level = 0;
+    // 0 stores, 1 to 9 as the engine's -mx; any other value leaves the engine's default.
+    int32_t level = -1;
     bool recurse = false;
     const wchar_t* volume = nullptr;
 };

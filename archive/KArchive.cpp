@@ -68,7 +68,8 @@ KCommandLine KArchive::ComposeCompress(const CompressRequest& request) {
     if (!request.files || !request.archive)
         return cmd;
     cmd.AddCommand(L"a");
-    if (request.level >= 1 && request.level <= 9)
+    // Level 0 is "store only": without its switch the engine would compress at its default.
+    if (request.level >= 0 && request.level <= 9)
         cmd.AddSwitch(L"-mx", std::to_wstring(request.level));
     if (request.password)
         cmd.AddSwitch(L"-p", request.password, true);

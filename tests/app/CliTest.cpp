@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -148,6 +149,41 @@ TEST(Cli, ProgressLineInTheLanguageOfTheLocale) {
                                         archive.string(), (dir / "in").string()});
         ASSERT_EQ(made.status, 0) << made.err;
         EXPECT_TRUE(std::regex_search(made.out, c.line)) << made.out;
+    }
+}
+
+// "Store only" stores: every entry keeps the method that copies its bytes, where any other level
+// compresses them.
+TEST(Cli, LevelZeroStoresAndOtherLevelsCompress) {
+    struct Case {
+        const char* ext;
+        const char* level;
+        const char* storedMethod;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"zip", "0", "Method = Store", true},
+        {"7z", "0", "Method = Copy", true},
+        {"zip", "5", "Method = Store", false},
+        {"7z", "5", "Method = Copy", false},
+    };
+    TempDir dir;
+    WriteFile(dir / "in" / "words.txt", std::string(200000, 'w'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + " level " + c.level);
+        const fs::path archive = dir / (std::string("l") + c.level + "." + c.ext);
+        ASSERT_EQ(Cli({"a", "--level", c.level, archive.string(), (dir / "in").string()}).status,
+                  0);
+        const ProcessResult listed = RunProgram("/usr/bin/7zz", {"l", "-slt", archive.string()});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        // The file's own block: a folder entry of a zip is always stored.
+        const size_t entry = listed.out.find("Path = in/words.txt");
+        ASSERT_NE(entry, std::string::npos) << listed.out;
+        const size_t method = listed.out.find("Method = ", entry);
+        ASSERT_NE(method, std::string::npos) << listed.out;
+        EXPECT_EQ(listed.out.compare(method, std::strlen(c.storedMethod), c.storedMethod) == 0,
+                  c.stored)
+            << listed.out.substr(method, 40);
     }
 }
 

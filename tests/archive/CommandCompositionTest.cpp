@@ -72,8 +72,8 @@ TEST(CommandComposition, TextMatchesTheDocumentedForms) {
         {"compress two files, one with a blank",
          Compress({L"/a/x.txt", L"/a/y z.txt"}, L"/a/out.7z", 5),
          L"a -mx5 /a/out.7z -- /a/x.txt \"/a/y z.txt\""},
-        {"compress level 0 with a volume", Compress({L"/a/x"}, L"/b/c.zip", 0, nullptr, L"100m"),
-         L"a /b/c.zip -v100m -- /a/x"},
+        {"compress level 0 (store) with a volume",
+         Compress({L"/a/x"}, L"/b/c.zip", 0, nullptr, L"100m"), L"a -mx0 /b/c.zip -v100m -- /a/x"},
         {"compress level 10 adds no level", Compress({L"/a/x"}, L"/b/c.7z", 10),
          L"a /b/c.7z -- /a/x"},
         {"compress level 9", Compress({L"/a/x"}, L"/b/c.7z", 9), L"a -mx9 /b/c.7z -- /a/x"},
@@ -159,7 +159,7 @@ TEST(CommandComposition, ArgumentListsOfEachOperation) {
 
 // A relative path before the end of the switches would read as a switch: it is made explicit.
 TEST(CommandComposition, LeadingDashBeforeTheSwitchesEndIsNotASwitch) {
-    const KCommandLine command = Compress({L"-in"}, L"-out.7z", 0);
+    const KCommandLine command = Compress({L"-in"}, L"-out.7z", -1);
     EXPECT_EQ(command.Text(), L"a -out.7z -- -in");
     EXPECT_EQ(command.Arguments(), (Args{L"a", L"./-out.7z", L"--", L"-in"}));
 }
