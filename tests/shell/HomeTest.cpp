@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "HomeItemView.h"
@@ -242,6 +244,31 @@ TEST_F(MainWindowTest, FilesDroppedOnATileOpenItsPage) {
         }
         RunFor(20);
         EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+    }
+}
+
+// The page's alert is modal: it returns once the user has answered it, with the detail line
+// shown when there is one.
+TEST_F(MainWindowTest, APageAlertWaitsForItsAnswer) {
+    const struct {
+        const char* message;
+        const char* detail;
+    } cases[] = {{"message alone", ""}, {"message", "and its detail"}};
+    for (const auto& alert : cases) {
+        SCOPED_TRACE(alert.message);
+        QString shown;
+        QString detail;
+        QTimer::singleShot(0, window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            shown = box->text();
+            detail = box->informativeText();
+            UserClick(ButtonWithText(box, Tr("TitleViewController", "确定")));
+        });
+        window->rightItem()->showAlertMessage(QString::fromUtf8(alert.message),
+                                              QString::fromUtf8(alert.detail));
+        EXPECT_EQ(shown, QString::fromUtf8(alert.message));
+        EXPECT_EQ(detail, QString::fromUtf8(alert.detail));
     }
 }
 
