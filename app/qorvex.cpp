@@ -1,4 +1,5 @@
-// qorvex: the desktop application. It takes requests as launch arguments (URLs or paths); the
+// qorvex: the desktop application. Started without a request it opens its main window. It takes
+// requests as launch arguments (URLs or paths); the
 // first instance of a user receives the requests of later launches, which hand them over and
 // exit. It ends when no window is left and no operation is still registered. A request that
 // cannot be carried out at all is not handed over: the launch says why in an alert and ends with
@@ -24,16 +25,18 @@ constexpr int kRefused = 1;
 constexpr int kUnknownOption = 2;
 
 constexpr const char* kUsage =
-    "usage: qorvex [--] URL|PATH...\n"
+    "usage: qorvex [--] [URL|PATH...]\n"
     "       qorvex --help | --version\n"
     "\n"
+    "  qorvex                        open the main window\n"
     "  qorvex QorCompress://Here     compress the \"files\" listed in SharedData.plist into the\n"
     "                                archive \"outPath\" (a free name beside it when taken)\n"
     "  qorvex QorDecompress://Here   extract every archive listed in \"files\" into its own\n"
     "                                folder in \"outPath\", each in its own progress window\n"
     "\n"
     "SharedData.plist is read from $QORVEX_GROUP_DIR, else $XDG_DATA_HOME/qorvex/group.\n"
-    "A request made while qorvex runs is handed to the running instance.\n"
+    "A request made while qorvex runs is handed to the running instance; started again\n"
+    "without one, qorvex brings the running instance's main window to the front.\n"
     "QorCompress and QorDecompress with another host, QorPreview and file URLs or paths are\n"
     "accepted and logged; this build has no window for them yet.\n"
     "\n"
@@ -43,8 +46,9 @@ constexpr const char* kUsage =
 
 // Help and version need no display, and are never a request for the running instance.
 std::optional<int> answerHelpOrVersion(int argc, char** argv) {
-    const bool nothing = argc < 2 || (argc == 2 && std::strcmp(argv[1], "--") == 0);
-    if (nothing || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (argc < 2)
+        return std::nullopt;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -92,10 +96,6 @@ int main(int argc, char** argv) {
     const std::optional<QStringList> arguments = requestArguments();
     if (!arguments)
         return kUnknownOption;
-    if (arguments->isEmpty()) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
 
     installEngineLog();
     Translations::install(QLocale());
@@ -125,7 +125,11 @@ int main(int argc, char** argv) {
                      &QApplication::closeAllWindows);
     delegate.applicationWillFinishLaunching();
     // Inside the main loop, like every later request: a panel it opens is a modal run of its own.
-    QTimer::singleShot(0, &delegate, [&delegate, urls] { delegate.openURLs(urls); });
+    // The request comes first, so that a compression or extraction keeps the main window hidden.
+    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+        delegate.openURLs(urls);
+        delegate.applicationDidFinishLaunching();
+    });
     const int status = QApplication::exec();
     finishPendingWork();
     return status != 0 ? status : (delegate.hasRefusedRequest() ? kRefused : 0);

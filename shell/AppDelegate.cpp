@@ -17,7 +17,9 @@
 #include "OCUtil.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
+#include "QorSplitViewController.h"
 #include "SandBoxHelper.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -50,6 +52,25 @@ void AppDelegate::applicationWillFinishLaunching() {
             &AppDelegate::checkTermination);
 }
 
+void AppDelegate::applicationDidFinishLaunching() {
+    m_mainWindow.reset(LayoutResource::instantiate<QorSplitViewController>());
+    m_mainWindow->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    const QRect available = WindowPlacement::availableFor(m_mainWindow.get());
+    WindowPlacement::moveFrameTo(
+        m_mainWindow.get(),
+        WindowPlacement::centred(available, WindowPlacement::frameOf(m_mainWindow.get()).size(),
+                                 available));
+    if (!m_isStartFromURL)
+        showMainWindow();
+}
+
+void AppDelegate::showMainWindow() {
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    qCInfo(lcRequests) << "main window shown";
+}
+
 void AppDelegate::applicationWillTerminate() {
     qCInfo(lcRequests) << "applicationWillTerminate";
     SandBoxHelper::sharedInstance().stopAccessingAll();
@@ -59,8 +80,11 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::openURLs(const QStringList& urls) {
     qCInfo(lcRequests) << "urls :" << urls;
-    if (urls.isEmpty())
+    if (urls.isEmpty()) {
+        if (m_mainWindow)
+            showMainWindow();
         return;
+    }
     SandBoxHelper::sharedInstance().startAccessingAll();
     const OpenRequest request(urls);
     qCInfo(lcRequests).noquote() << "url scheme :" + request.scheme();

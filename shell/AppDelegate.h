@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 #include "NotificationCenter.h"
 #include "OpenRequest.h"
 
 class BaseWindowController;
+class QorSplitViewController;
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -23,9 +25,14 @@ public:
     ~AppDelegate() override;
 
     void applicationWillFinishLaunching();
+    // Shows the main window unless a compress or extract request has already arrived: such a
+    // launch shows only that request's windows.
+    void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
-    // The request's URL texts, as written: the scheme of the first decides what happens.
+    // The request's URL texts, as written: the scheme of the first decides what happens. No URL
+    // at all, once launching has finished, is a person starting the program again: the main
+    // window comes to the front.
     void openURLs(const QStringList& urls);
     void handlePreview(const QList<QUrl>& urls);
     void handleCompressToHere(const OpenRequest::HandOff& request);
@@ -38,6 +45,8 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed();
     QList<BaseWindowController*> dialogArray() const;
     bool isStartFromURL() const { return m_isStartFromURL; }
+    // Null until launching has finished.
+    QorSplitViewController* mainWindow() const { return m_mainWindow.get(); }
     // True once a request was refused: the program then ends with a failure status.
     bool hasRefusedRequest() const { return m_hasRefusedRequest; }
 
@@ -50,6 +59,7 @@ protected:
 
 private:
     void dispatch(const OpenRequest& request);
+    void showMainWindow();
     void refuse(const QString& reason);
     static void logHandOff(const OpenRequest::HandOff& request);
     void addDialog(BaseWindowController* dialog);
@@ -60,6 +70,7 @@ private:
     bool m_isStartFromURL = false;
     bool m_hasRefusedRequest = false;
     bool m_terminationCheckWanted = false;
+    std::unique_ptr<QorSplitViewController> m_mainWindow;
     // Every entry leaves when its dialog is destroyed, however that happens.
     QList<BaseWindowController*> m_dialogs;
 };

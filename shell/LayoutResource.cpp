@@ -2,9 +2,15 @@
 
 #include <array>
 
+#include "HomeViewController.h"
+#include "LeftViewController.h"
 #include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
+#include "PictureCompressViewController.h"
 #include "ProgressDialog.h"
+#include "QorAboutDialog.h"
+#include "QorSplitViewController.h"
+#include "TitleViewController.h"
 
 namespace {
 

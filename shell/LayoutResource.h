@@ -6,7 +6,13 @@
 #include <concepts>
 
 class QWidget;
+class HomeViewController;
+class LeftViewController;
 class PasswordDialog;
+class PictureCompressViewController;
+class QorAboutDialog;
+class QorSplitViewController;
+class TitleViewController;
 class PasswordExtractDialog;
 class ProgressDialog;
 
@@ -24,7 +30,9 @@ public:
         static constexpr bool contains = (std::same_as<Page, Pages> || ...);
     };
     // Every controller the resource makes, each listed once.
-    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog>;
+    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
+                       QorSplitViewController, LeftViewController, TitleViewController,
+                       HomeViewController, PictureCompressViewController>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;

@@ -27,3 +27,7 @@ QIcon ShellIcons::warning() {
 QPixmap ShellIcons::warningPixmap(int size, qreal devicePixelRatio) {
     return warning().pixmap(QSize(size, size), devicePixelRatio);
 }
+
+QIcon ShellIcons::named(const QString& name) {
+    return scalable(name, QIcon());
+}

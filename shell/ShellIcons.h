@@ -1,5 +1,5 @@
 // The shell's own icons, drawn from scalable sources so that they stay sharp at any display
-// scale: the application's icon and the warning sign of its alerts.
+// scale: the application's icon, the warning sign of its alerts and the images of the main window.
 #pragma once
 
 #include <QIcon>
@@ -9,6 +9,8 @@ class ShellIcons {
 public:
     ShellIcons() = delete;
 
+    // One of the shell's own images (the navigation rows, the tiles, the title bar), by name.
+    static QIcon named(const QString& name);
     // The icon of every window of the application (the window manager's title bar and task list).
     static QIcon application();
     // The warning sign; the style's own when the scalable source cannot be drawn here.

@@ -253,9 +253,11 @@ QString OCUtil::GenerateVersion(const QString& version, const QString& buildMome
     const QDateTime built =
         QLocale::c().toDateTime(buildMoment.simplified(), QStringLiteral("MMM d yyyy HH:mm:ss"));
     const QDate day = built.date();
+    // The colon is the translation's: a full-width one belongs to the Chinese text only.
     const QString text =
-        QStringLiteral("%1：%2.%3.%4.%5.1060")
-            .arg(tr("版本"), parts.value(0), QString::asprintf("%04d", day.year()), parts.value(1),
+        QStringLiteral("%1%2.%3.%4.%5.1060")
+            .arg(tr("版本："), parts.value(0), QString::asprintf("%04d", day.year()),
+                 parts.value(1),
                  QString::asprintf("%02d%02d%02d", day.month(), day.day(), built.time().hour()));
     qCInfo(lcUtil).noquote() << "App Version:" << text;
     return text;

@@ -111,6 +111,100 @@
     </message>
 </context>
 <context>
+    <name>HomeViewController</name>
+    <message>
+        <source>高速压缩，智能解压，拖动文件到对应功能即可</source>
+        <translation>Fast compression, smart extraction: drag files onto the task you want</translation>
+    </message>
+    <message>
+        <source>添加压缩包</source>
+        <translation>Create an archive</translation>
+    </message>
+    <message>
+        <source>高速智能压缩，支持Zip、7z、TAR等多种格式</source>
+        <translation>Fast, smart compression to Zip, 7z, TAR and more</translation>
+    </message>
+    <message>
+        <source>立即压缩</source>
+        <translation>Compress now</translation>
+    </message>
+    <message>
+        <source>点击打开或者拖动文件到这里压缩</source>
+        <translation>Click to choose files, or drag them here to compress</translation>
+    </message>
+    <message>
+        <source>压缩包解压</source>
+        <translation>Extract archives</translation>
+    </message>
+    <message>
+        <source>一键智能高速解压，超50种格式支持</source>
+        <translation>Fast one-click extraction of more than 50 formats</translation>
+    </message>
+    <message>
+        <source>一键解压</source>
+        <translation>Extract</translation>
+    </message>
+    <message>
+        <source>点击打开或者拖动文件到这里解压</source>
+        <translation>Click to choose archives, or drag them here to extract</translation>
+    </message>
+    <message>
+        <source>文件预览管理</source>
+        <translation>Preview and manage files</translation>
+    </message>
+    <message>
+        <source>快速预览压缩包，便捷管理文件</source>
+        <translation>Look inside archives and manage files with ease</translation>
+    </message>
+    <message>
+        <source>开始管理</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>点击开始管理任意文件或压缩包</source>
+        <translation>Click to manage any file or archive</translation>
+    </message>
+    <message>
+        <source>图片压缩</source>
+        <translation>Compress pictures</translation>
+    </message>
+    <message>
+        <source>多种方式自由压缩，多格式支持</source>
+        <translation>Many ways to compress, many formats</translation>
+    </message>
+    <message>
+        <source>敬请期待</source>
+        <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>此界面应导入压缩文件</source>
+        <translation>Only archives can be added here</translation>
+    </message>
+</context>
+<context>
+    <name>LeftViewController</name>
+    <message>
+        <source>快速入口</source>
+        <translation>Quick start</translation>
+    </message>
+    <message>
+        <source>压缩文件</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>解压文件</source>
+        <translation>Extract</translation>
+    </message>
+    <message>
+        <source>文件管理</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>图片压缩</source>
+        <translation>Compress pictures</translation>
+    </message>
+</context>
+<context>
     <name>NetworkManager</name>
     <message>
         <source>服务器异常</source>
@@ -180,8 +274,8 @@
         <translation>7.96GB - dual-layer DVD</translation>
     </message>
     <message>
-        <source>版本</source>
-        <translation>Version</translation>
+        <source>版本：</source>
+        <translation>Version: </translation>
     </message>
 </context>
 <context>
@@ -289,6 +383,13 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>PictureCompressViewController</name>
+    <message>
+        <source>多种方式自由压缩，支持多种格式</source>
+        <translation>Compress pictures in many ways, in many formats</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog</name>
     <message>
         <source>自动重命名</source>
@@ -359,10 +460,40 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>QorAboutDialog</name>
+    <message>
+        <source>用户协议</source>
+        <translation>User agreement</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>Privacy policy</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About Qorvex</translation>
+    </message>
+</context>
+<context>
     <name>QorAlert</name>
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QorSplitViewController</name>
+    <message>
+        <source>智能压缩，速度快体积小，轻巧便捷</source>
+        <translation>Smart compression: fast, small and light</translation>
+    </message>
+    <message>
+        <source>一键高速解压，71种压缩格式支持</source>
+        <translation>Fast one-click extraction, 71 archive formats</translation>
+    </message>
+    <message>
+        <source>文件管理</source>
+        <translation>File manager</translation>
     </message>
 </context>
 <context>
@@ -386,6 +517,29 @@ Enter the password to continue.</translation>
     <message>
         <source>选择文件夹</source>
         <translation>Choose a Folder</translation>
+    </message>
+</context>
+<context>
+    <name>TitleViewController</name>
+    <message>
+        <source>添加文件</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>设置中心</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About Qorvex</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // qorvex as the file-manager extension starts it: the real program on the offscreen platform,
 // in a private home, with a stand-in for the desktop's folder opener. Compress here, extract
 // here with three archives, a second launch handed to the instance that is running, launches that
-// cannot run and their exit status, help and version.
+// cannot run and their exit status, help and version, and the main window of a launch without a
+// request.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -123,8 +124,7 @@ protected:
 TEST_F(QorvexApp, HelpAndVersionAreAnsweredOnStandardOutput) {
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("DISPLAY");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--help"}, {"-h"}, {"--"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}}) {
         const ProcessResult result = RunProgram(QORVEX_APP, args);
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.out.find("QorCompress://Here"), std::string::npos);
@@ -151,6 +151,8 @@ TEST_F(QorvexApp, CompressHereWritesAFreshArchiveOpensItsFolderAndExits) {
     WriteHandOff(dir / "out" / "files.zip", {dir / "files"});
     const ProcessResult result = Qorvex({"QorCompress://Here"});
     ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("main window shown"), std::string::npos)
+        << "a compression shows only its progress window";
     EXPECT_EQ(ReadFile(dir / "out" / "files.zip"), "taken");
     ASSERT_EQ(
         Run7zz({"x", "-o" + (dir / "check").string(), (dir / "out" / "files 1.zip").string()}), 0);
@@ -190,13 +192,19 @@ TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
 class Background {
 public:
     Background(const std::string& program, const std::string& argument, const fs::path& log)
+        : Background(program, std::vector<std::string>{argument}, log) {}
+    Background(const std::string& program, const std::vector<std::string>& args,
+               const fs::path& log)
         : m_parent(::getpid()), m_pid(::fork()) {
         if (m_pid == 0) {
             DieWithParent(m_parent);
             const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(err, STDERR_FILENO);
-            ::execl(program.c_str(), program.c_str(), argument.c_str(),
-                    static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
     }
@@ -287,6 +295,24 @@ TEST_F(QorvexApp, ALaunchThatCannotRunSaysWhyAndEndsWithStatus1) {
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_TRUE(Opened().empty());
+}
+
+// A person starting the program from the desktop gets its main window; starting it again brings
+// the running instance's window back instead of a second instance.
+TEST_F(QorvexApp, ALaunchWithoutARequestShowsTheMainWindow) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--"}}) {
+        const fs::path log = dir / ("main" + std::to_string(args.size()) + ".err");
+        Background first(QORVEX_APP, args, log);
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(LogSays(log, "main window shown"));
+        const ProcessResult again = Qorvex({});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, "") << "no usage print";
+        EXPECT_EQ(again.err.find("main window shown"), std::string::npos) << "no second instance";
+        EXPECT_TRUE(LogSays(log, "main window shown", 2)) << "the running window came forward";
+        EXPECT_TRUE(first.running());
+        EXPECT_EQ(first.Terminate(), 0);
+    }
 }
 
 TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {

@@ -1,0 +1,114 @@
+#include "QorSplitViewController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QSplitter>
+
+#include "HomeViewController.h"
+#include "LeftViewController.h"
+#include "ShellIcons.h"
+#include "TitleViewController.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcNavigation, "qorvex.shell.navigation")
+
+} // namespace
+
+QorSplitViewController::QorSplitViewController(LayoutResource::Key)
+    : m_splitter(new QSplitter(Qt::Horizontal, this)),
+      m_leftItem(LayoutResource::instantiate<LeftViewController>()) {
+    setWindowTitle(QStringLiteral("Qorvex"));
+    setWindowIcon(ShellIcons::application());
+    setStyleSheet(QStringLiteral("QorSplitViewController { background: #f3f5f8; }"));
+    m_leftItem->setDelegate(this, this);
+    m_splitter->addWidget(m_leftItem);
+    // The divider stays where it is: neither side can be resized.
+    m_splitter->setHandleWidth(0);
+    m_splitter->setChildrenCollapsible(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    showPage(makePage(PageIndex::Home));
+    setFixedSize(LeftViewController::kWidth + TitleViewController::kPageSize.width(),
+                 TitleViewController::kPageSize.height());
+}
+
+void QorSplitViewController::buttonClicked(PageIndex index, QObject* withObject) {
+    followInList(index, withObject);
+    showPage(makePage(index));
+}
+
+void QorSplitViewController::dragFiles(const QList<QUrl>& urls, PageIndex from,
+                                       QObject* withObject) {
+    if (from == PageIndex::PictureCompress)
+        return;
+    followInList(from, withObject);
+    showPage(makePage(from));
+    if (from != PageIndex::Home)
+        qCInfo(lcNavigation) << "this build's page" << static_cast<int>(from)
+                             << "takes no files yet; not handed over:" << urls;
+}
+
+void QorSplitViewController::followInList(PageIndex index, QObject* sender) {
+    if (sender && sender == m_rightItem.data())
+        m_leftItem->setSelection(index);
+}
+
+TitleViewController* QorSplitViewController::makePage(PageIndex index) {
+    auto* page =
+        qobject_cast<TitleViewController*>(LayoutResource::instantiate(identifierOf(index)));
+    if (!page)
+        return barePage(index);
+    if (auto* home = qobject_cast<HomeViewController*>(page))
+        home->setDelegate(this, this);
+    return page;
+}
+
+// The compression, extraction and file manager pages are not in this build: their entries show
+// the page base with its title only, so that nothing pretends to work.
+TitleViewController* QorSplitViewController::barePage(PageIndex index) {
+    auto* page = LayoutResource::instantiate<TitleViewController>();
+    switch (index) {
+    case PageIndex::Compress:
+        page->mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
+        break;
+    case PageIndex::Decompress:
+        page->mainTitle()->setText(tr("一键高速解压，71种压缩格式支持"));
+        break;
+    default:
+        page->mainTitle()->setText(tr("文件管理"));
+        break;
+    }
+    return page;
+}
+
+QString QorSplitViewController::identifierOf(PageIndex index) {
+    switch (index) {
+    case PageIndex::Home:
+        return QStringLiteral("HomeViewController");
+    case PageIndex::Compress:
+        return QStringLiteral("CompressViewController");
+    case PageIndex::Decompress:
+        return QStringLiteral("DecompressViewController");
+    case PageIndex::FileManager:
+        return QStringLiteral("FileManagerViewController");
+    case PageIndex::PictureCompress:
+        return QStringLiteral("PictureCompressViewController");
+    }
+    return QString();
+}
+
+// The page asking for the change may still be on the call stack: it goes once that is over.
+void QorSplitViewController::showPage(TitleViewController* page) {
+    if (!page)
+        return;
+    if (m_rightItem) {
+        m_rightItem->hide();
+        m_rightItem->setParent(nullptr);
+        m_rightItem->deleteLater();
+    }
+    m_splitter->addWidget(page);
+    m_rightItem = page;
+}
