@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -82,12 +83,39 @@ void finishPendingWork() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// QORVEX_EXIT_AFTER_FIRST_FRAME, for the start benchmark: the first paint of a window prints
+// "first frame" and ends the launch. The line waits for the next turn of the loop, because the
+// window's children paint and the frame reaches the screen within the same pass as this event.
+class FirstFrameExit final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType() ||
+            !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        m_seen = true;
+        QTimer::singleShot(0, this, [] {
+            std::puts("first frame");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = answerHelpOrVersion(argc, argv))
         return *answered;
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("QORVEX_EXIT_AFTER_FIRST_FRAME"))
+        app.installEventFilter(new FirstFrameExit(&app));
     QApplication::setApplicationName(QStringLiteral("qorvex"));
     // The delegate decides when the end has come: a window closing last may be followed by the
     // alert or the window it has just asked for.
