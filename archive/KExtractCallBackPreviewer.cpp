@@ -9,8 +9,6 @@ namespace {
 
 constexpr int32_t kExtractMode = 0;
 constexpr int32_t kOpenFailed = 1;
-// The engine's E_ABORT: a password question the user declined ends the archive.
-constexpr int32_t kAborted = static_cast<int32_t>(0x80004004);
 // Every tenth of a second, in whole percents; no time left shows as one second.
 constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
@@ -246,7 +244,8 @@ int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {
             m_front->CryptoGetTextPassword(KToUtf8(m_strArchive));
         if (!answer) {
             NoteFailure(KFailureCause::Cancelled, "");
-            return kAborted;
+            // A password question the user declined ends the archive.
+            return static_cast<int32_t>(KFailureDiagnosis::kAborted);
         }
         m_strCachedPassword = KFromUtf8(*answer);
     }

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kAborted = 0x80004004;
 constexpr uint32_t kNotImplemented = 0x80004001;
 // The engine's HRESULT of an errno on Linux: facility 0x800, the error in the low 16 bits.
 constexpr uint32_t kErrnoFacilityMask = 0xFFFF0000;

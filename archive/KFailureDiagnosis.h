@@ -9,6 +9,9 @@
 
 class KFailureDiagnosis {
 public:
+    // The engine's E_ABORT: what a stopped command returns, and what a callback returns to stop.
+    static constexpr uint32_t kAborted = 0x80004004;
+
     KFailureDiagnosis() = delete;
 
     // A command's result: aborted, not implemented, or a system error, which the engine carries

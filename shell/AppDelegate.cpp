@@ -25,8 +25,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
 
-constexpr uint kFasterLevel = 1;
-
 bool isOnScreen(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
     return window->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
@@ -158,7 +156,8 @@ void AppDelegate::handleDeompressToWhere(const OpenRequest::HandOff&) {
 void AppDelegate::handleCompressToHere(const OpenRequest::HandOff& request) {
     // The job adds the extension to a path without one; the unique name must be the one it will
     // write, or an existing archive of that name would be updated instead of left alone.
-    const QString archivePath = ECompressArchive::ArchivePathFor(request.outPath, kFasterLevel);
+    const QString archivePath =
+        ECompressArchive::ArchivePathFor(request.outPath, ECompressArchive::kFasterLevel);
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
     dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request.files, QString());

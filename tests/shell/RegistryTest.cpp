@@ -171,15 +171,11 @@ TEST_F(RegistryTest, ARegisteredDialogNotYetOnScreenKeepsTheApplication) {
 }
 
 TEST_F(RegistryTest, AnAlertOnScreenKeepsTheApplication) {
-    QorAlert::alertMessage(QCoreApplication::translate("ProgressDialog", "压缩失败"));
-    QorAlert* alert = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        const QList<QorAlert*> alerts = VisibleWindows<QorAlert>();
-        alert = alerts.isEmpty() ? nullptr : alerts.constFirst();
-        return alert != nullptr;
-    }));
+    QorAlert::alertMessage(Tr("ProgressDialog", "压缩失败"));
+    QorAlert* alert = WaitForWindow<QorAlert>();
+    ASSERT_TRUE(alert);
     EXPECT_FALSE(MayEnd());
-    ButtonWithText(alert, QCoreApplication::translate("QorAlert", "确定"))->click();
+    ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
     EXPECT_TRUE(MayEnd());
 }
 
