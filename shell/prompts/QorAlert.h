@@ -13,7 +13,9 @@ public:
     // is about when one is given. Nobody waits for the answer, and no other window's question
     // waits behind it.
     static void alertMessage(const QString& message, QWidget* owner = nullptr);
+    // The same with a detail line under the message.
+    static void alertMessage(const QString& message, const QString& detail, QWidget* owner);
 
 private:
-    QorAlert(const QString& message, QWidget* owner);
+    QorAlert(const QString& message, const QString& detail, QWidget* owner);
 };
