@@ -2,8 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
@@ -11,6 +9,8 @@
 #include <algorithm>
 
 #include "BaseWindowController.h"
+#include "CreateDecompressDialog.h"
+#include "DecompressLauncher.h"
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
@@ -149,8 +149,10 @@ void AppDelegate::handleCompressToWhere(const OpenRequest::HandOff&) {
     qCInfo(lcRequests) << "no compression options dialog in this build; request ignored";
 }
 
-void AppDelegate::handleDeompressToWhere(const OpenRequest::HandOff&) {
-    qCInfo(lcRequests) << "no extraction options dialog in this build; request ignored";
+void AppDelegate::handleDeompressToWhere(const OpenRequest::HandOff& request) {
+    auto* dialog = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
+    dialog->setPath(request.outPath, request.files);
+    dialog->showDialog();
 }
 
 void AppDelegate::handleCompressToHere(const OpenRequest::HandOff& request) {
@@ -163,17 +165,10 @@ void AppDelegate::handleCompressToHere(const OpenRequest::HandOff& request) {
     dialog->StartCompressFaster(OCUtil::autoRenameFilePath(archivePath), request.files, QString());
 }
 
+// The folder opens afterwards whatever the setting says: the setting belongs to the options
+// dialog and the extraction page.
 void AppDelegate::handleDeompressToHere(const OpenRequest::HandOff& request) {
-    // The extractions run at the same time; the engine fails one that finds a folder it was about
-    // to make made a moment earlier by another, so their common folder is made first.
-    QDir().mkpath(request.outPath);
-    for (const QString& archive : request.files) {
-        const QString destination =
-            QDir(request.outPath).filePath(QFileInfo(archive).completeBaseName());
-        auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-        dialog->setDialogType(ProgressDialog::DialogType::Extraction, true);
-        dialog->StartDecompress(destination, {archive});
-    }
+    DecompressLauncher::extractEach(request.outPath, request.files, true);
 }
 
 void AppDelegate::handleNotification(const platform::Notification& notification) {

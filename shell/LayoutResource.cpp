@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "CreateDecompressDialog.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"
 #include "PasswordDialog.h"

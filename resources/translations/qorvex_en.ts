@@ -2,6 +2,54 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AutoOpenFolderCheckBox</name>
+    <message>
+        <source>解压完成后自动打开文件夹</source>
+        <translation>Open the folder after extracting</translation>
+    </message>
+</context>
+<context>
+    <name>CreateDecompressDialog</name>
+    <message>
+        <source>解压文件</source>
+        <translation>Extract</translation>
+    </message>
+</context>
+<context>
+    <name>CreateDecompressView</name>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>立即解压</source>
+        <translation>Extract now</translation>
+    </message>
+    <message>
+        <source>解压到：</source>
+        <translation>Extract to:</translation>
+    </message>
+    <message>
+        <source>解压到</source>
+        <translation>Extract to</translation>
+    </message>
+    <message>
+        <source>选择解压到的文件夹</source>
+        <translation>Choose the folder to extract to</translation>
+    </message>
+    <message>
+        <source>请填入正确路径</source>
+        <translation>Please enter a valid path</translation>
+    </message>
+</context>
+<context>
+    <name>DecompressLauncher</name>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+</context>
+<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>

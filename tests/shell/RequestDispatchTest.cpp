@@ -116,18 +116,20 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
     TempDir dir;
     WriteFile(dir / "a.zip", MakeZip({{"a.txt", "a"}}));
     WriteHandOff(dir / "out", {dir / "a.zip"});
+    // The dialog the request opens, if any.
     const struct {
         QStringList urls;
         bool startFromUrl;
+        const char* opens;
     } cases[] = {
-        {{}, false},
-        {{"mailto:someone@example.com"}, false},
-        {{"QorPreview://", "QorDecompress://Here"}, false},
-        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false},
-        {{"QorCompress://here"}, true},
-        {{"QorCompress:"}, true},
-        {{"QorDecompress://HERE"}, true},
-        {{"QorDecompress://There"}, true},
+        {{}, false, nullptr},
+        {{"mailto:someone@example.com"}, false, nullptr},
+        {{"QorPreview://", "QorDecompress://Here"}, false, nullptr},
+        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false, nullptr},
+        {{"QorCompress://here"}, true, nullptr},
+        {{"QorCompress:"}, true, nullptr},
+        {{"QorDecompress://HERE"}, true, "CreateDecompressDialog"},
+        {{"QorDecompress://There"}, true, "CreateDecompressDialog"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.urls.join(' ').toStdString());
@@ -136,11 +138,16 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
         QSignalSpy freshEnds(&fresh, &AppDelegate::applicationShouldTerminate);
         fresh.openURLs(c.urls);
         EXPECT_EQ(fresh.isStartFromURL(), c.startFromUrl);
-        EXPECT_TRUE(fresh.dialogArray().isEmpty()) << "nothing of this request opens a window yet";
         EXPECT_FALSE(fresh.hasRefusedRequest());
+        if (c.opens) {
+            ASSERT_EQ(fresh.dialogArray().size(), 1);
+            EXPECT_STREQ(fresh.dialogArray().constFirst()->metaObject()->className(), c.opens);
+            fresh.dialogArray().constFirst()->closeDialog();
+        }
+        EXPECT_TRUE(fresh.dialogArray().isEmpty()) << "nothing else of this request opens a window";
         if (!c.urls.isEmpty()) {
             EXPECT_TRUE(freshEnds.wait(2000))
-                << "a request that opens nothing ends the application";
+                << "a request that leaves nothing open ends the application";
         }
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
