@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "FileTableCellView.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"
 #include "PasswordDialog.h"

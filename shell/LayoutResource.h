@@ -6,6 +6,7 @@
 #include <concepts>
 
 class QWidget;
+class FileTableCellView;
 class HomeViewController;
 class LeftViewController;
 class PasswordDialog;
@@ -32,7 +33,7 @@ public:
     // Every controller the resource makes, each listed once.
     using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
                        QorSplitViewController, LeftViewController, TitleViewController,
-                       HomeViewController, PictureCompressViewController>;
+                       HomeViewController, PictureCompressViewController, FileTableCellView>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;
