@@ -182,22 +182,33 @@ void SandBoxHelper::storeChosen(const QUrl& chosen) {
     }
 }
 
-std::optional<QUrl> SandBoxHelper::openPanelModal(const QUrl& start, bool canChooseFiles,
-                                                  bool hint) {
-    SandBoxPanel panel(start, canChooseFiles, hint);
+std::optional<QList<QUrl>> SandBoxHelper::runPanel(const PanelRequest& request, bool hint) {
+    if (m_panelAnswer) {
+        std::optional<QList<QUrl>> answer = m_panelAnswer(request);
+        if (!answer || answer->isEmpty())
+            return std::nullopt;
+        return answer;
+    }
+    SandBoxPanel panel(request.start, request.canChooseFiles, hint);
     if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
         return std::nullopt;
-    const QUrl chosen = panel.selectedUrls().constFirst();
-    storeChosen(chosen);
-    return chosen;
+    return panel.selectedUrls();
+}
+
+std::optional<QUrl> SandBoxHelper::openPanelModal(const QUrl& start, bool canChooseFiles,
+                                                  bool hint) {
+    const std::optional<QList<QUrl>> chosen = runPanel({start, canChooseFiles, false}, hint);
+    if (!chosen)
+        return std::nullopt;
+    storeChosen(chosen->constFirst());
+    return chosen->constFirst();
 }
 
 std::optional<QList<QUrl>> SandBoxHelper::openPanelModalForMultiple(const QUrl& start, bool hint) {
-    SandBoxPanel panel(start, true, hint);
-    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+    const std::optional<QList<QUrl>> chosen = runPanel({start, true, true}, hint);
+    if (!chosen)
         return std::nullopt;
-    const QList<QUrl> chosen = panel.selectedUrls();
-    for (const QUrl& url : chosen) {
+    for (const QUrl& url : *chosen) {
         if (isReacquirePermission(url.toLocalFile()))
             saveFilePermission(url);
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class SandBoxHelper {
@@ -47,6 +48,17 @@ public:
 
     std::optional<QUrl> openPanelModal(const QUrl& start, bool canChooseFiles, bool hint);
     std::optional<QList<QUrl>> openPanelModalForMultiple(const QUrl& start, bool hint);
+
+    // What a panel is asked and what the user picked in it: none when the panel was cancelled.
+    struct PanelRequest {
+        QUrl start;
+        bool canChooseFiles = false;
+        bool multiple = false;
+    };
+    using PanelAnswer = std::function<std::optional<QList<QUrl>>(const PanelRequest&)>;
+    // Answers every panel in place of the user, who then sees none; an empty answer brings the
+    // panels back. Window tests drive the pages that open panels without a modal loop this way.
+    void setPanelAnswer(PanelAnswer answer) { m_panelAnswer = std::move(answer); }
     void authorizationDeshtopPath();
     // Shows the folder (or the desktop, when the folder is gone) in the desktop's file browser;
     // $QORVEX_FOLDER_OPENER, when set, names the program that does it instead.
@@ -63,6 +75,8 @@ private:
     bool keepResolvedGrant(const QString& path);
     SandBoxHelper();
     void storeChosen(const QUrl& chosen);
+    std::optional<QList<QUrl>> runPanel(const PanelRequest& request, bool hint);
 
     QVariantMap m_bookmarks;
+    PanelAnswer m_panelAnswer;
 };

@@ -159,6 +159,44 @@
     </message>
 </context>
 <context>
+    <name>FileTableCellView</name>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>选中 %1</source>
+        <translation>Include %1</translation>
+    </message>
+    <message>
+        <source>移除 %1</source>
+        <translation>Remove %1</translation>
+    </message>
+</context>
+<context>
+    <name>GatheringViewController</name>
+    <message>
+        <source>待处理文件</source>
+        <translation>Files to process</translation>
+    </message>
+    <message>
+        <source>拖动文件到这里，或点击右上角的“添加文件”</source>
+        <translation>Drag files here, or click “Add files” at the top right</translation>
+    </message>
+    <message>
+        <source>更改目录</source>
+        <translation>Change folder</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+</context>
+<context>
     <name>HomeViewController</name>
     <message>
         <source>高速压缩，智能解压，拖动文件到对应功能即可</source>

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSplitter>
 
+#include "GatheringViewController.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"
 #include "ShellIcons.h"
@@ -45,8 +46,13 @@ void QorSplitViewController::dragFiles(const QList<QUrl>& urls, PageIndex from,
     if (from == PageIndex::PictureCompress)
         return;
     followInList(from, withObject);
-    showPage(makePage(from));
-    if (from != PageIndex::Home)
+    TitleViewController* page = makePage(from);
+    showPage(page);
+    if (from == PageIndex::Home)
+        return;
+    if (auto* gathering = qobject_cast<GatheringViewController*>(page))
+        gathering->dragInFiles(urls);
+    else
         qCInfo(lcNavigation) << "this build's page" << static_cast<int>(from)
                              << "takes no files yet; not handed over:" << urls;
 }
