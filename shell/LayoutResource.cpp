@@ -3,6 +3,7 @@
 #include <array>
 
 #include "CreateDecompressDialog.h"
+#include "DecompressViewController.h"
 #include "FileTableCellView.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"

@@ -7,6 +7,7 @@
 
 class QWidget;
 class CreateDecompressDialog;
+class DecompressViewController;
 class FileTableCellView;
 class HomeViewController;
 class LeftViewController;
@@ -32,10 +33,10 @@ public:
         static constexpr bool contains = (std::same_as<Page, Pages> || ...);
     };
     // Every controller the resource makes, each listed once.
-    using Pages =
-        List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
-             QorSplitViewController, LeftViewController, TitleViewController, HomeViewController,
-             PictureCompressViewController, FileTableCellView, CreateDecompressDialog>;
+    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
+                       QorSplitViewController, LeftViewController, TitleViewController,
+                       HomeViewController, PictureCompressViewController, FileTableCellView,
+                       CreateDecompressDialog, DecompressViewController>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;

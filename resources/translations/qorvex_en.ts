@@ -50,6 +50,37 @@
     </message>
 </context>
 <context>
+    <name>DecompressViewController</name>
+    <message>
+        <source>立即解压</source>
+        <translation>Extract now</translation>
+    </message>
+    <message>
+        <source>一键高速解压，71种压缩格式支持</source>
+        <translation>Fast one-click extraction, 71 archive formats</translation>
+    </message>
+    <message>
+        <source>解压到：</source>
+        <translation>Extract to:</translation>
+    </message>
+    <message>
+        <source>解压到</source>
+        <translation>Extract to</translation>
+    </message>
+    <message>
+        <source>此界面应导入压缩文件</source>
+        <translation>Only archives can be added here</translation>
+    </message>
+    <message>
+        <source>请填入正确路径</source>
+        <translation>Please enter a valid path</translation>
+    </message>
+    <message>
+        <source>未选择待解压的文件</source>
+        <translation>No archive is selected for extraction</translation>
+    </message>
+</context>
+<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>
@@ -572,10 +603,6 @@ Enter the password to continue.</translation>
     <message>
         <source>智能压缩，速度快体积小，轻巧便捷</source>
         <translation>Smart compression: fast, small and light</translation>
-    </message>
-    <message>
-        <source>一键高速解压，71种压缩格式支持</source>
-        <translation>Fast one-click extraction, 71 archive formats</translation>
     </message>
     <message>
         <source>文件管理</source>

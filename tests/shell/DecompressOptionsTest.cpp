@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "AutoOpenFolderCheckBox.h"
 #include "AutoOpenFolderSetting.h"
@@ -18,7 +17,7 @@
 #include "PropertyList.h"
 #include "QorAlert.h"
 #include "QtPrinters.h"
-#include "SandBoxPanel.h"
+#include "SandBoxHelper.h"
 #include "ShellTest.h"
 #include "TestSupport.h"
 
@@ -163,15 +162,19 @@ TEST_F(DecompressOptionsTest, ATypedDestinationIsCheckedAndARefusedOneIsPutBack)
     QPointer<CreateDecompressDialog> dialog =
         Open([&](CreateDecompressDialog& d) { d.setPath(Q(dir / "out"), {Q(a)}); });
 
-    QTimer::singleShot(0, [&] {
-        SandBoxPanel* panel = WaitForWindow<SandBoxPanel>();
-        ASSERT_TRUE(panel);
-        EXPECT_EQ(panel->directory().absolutePath(), Q(dir.Path()))
-            << "the chooser starts where the field points (its existing part)";
-        panel->setDirectory(Q(dir / "chosen"));
-        panel->accept();
-    });
+    QList<SandBoxHelper::PanelRequest> asked;
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [&](const SandBoxHelper::PanelRequest& request) -> std::optional<QList<QUrl>> {
+            asked << request;
+            return QList<QUrl>{QUrl::fromLocalFile(Q(dir / "chosen"))};
+        });
     UserClick(dialog->view()->openDirectory());
+    SandBoxHelper::sharedInstance().setPanelAnswer({});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].start, QUrl::fromLocalFile(Q(dir.Path())))
+        << "the chooser starts where the field points (its existing part)";
+    EXPECT_FALSE(asked[0].canChooseFiles);
+    EXPECT_FALSE(asked[0].multiple);
     EXPECT_EQ(Field(dialog)->text(), Q(dir / "chosen"));
     EXPECT_EQ(dialog->view()->expectArchiveFilePath(), Q(dir / "out")) << "shown only";
 

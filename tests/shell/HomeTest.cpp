@@ -39,7 +39,7 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {PageIndex::Decompress, "QorSplitViewController", "一键高速解压，71种压缩格式支持",
+    {PageIndex::Decompress, "DecompressViewController", "一键高速解压，71种压缩格式支持",
      "main_decompress"},
     {PageIndex::Compress, "QorSplitViewController", "智能压缩，速度快体积小，轻巧便捷",
      "main_compress"},
