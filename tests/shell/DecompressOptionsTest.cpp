@@ -328,6 +328,19 @@ TEST_F(DecompressOptionsTest, AnExtractToRequestOpensTheDialog) {
     EXPECT_EQ(ReadFile(dir / "out" / "a" / "one.txt"), "one.txt");
 }
 
+// Extract-here from the file manager opens the folder whatever the setting says: the setting is
+// the dialog's and the page's.
+TEST_F(DecompressOptionsTest, ExtractHereOpensTheFolderWhateverTheSetting) {
+    TempDir dir;
+    const fs::path a = MakeArchive(dir / "a.zip", {"one.txt"});
+    AutoOpenFolderSetting::change(false, nullptr);
+    WriteHandOff(dir / "out", {a});
+    delegate.openURLs({"QorDecompress://Here"});
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ(ReadFile(dir / "out" / "a" / "one.txt"), "one.txt");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders() == QStringList{Q(dir / "out" / "a")}; }));
+}
+
 } // namespace
 } // namespace qorvex::test
 
