@@ -1,6 +1,5 @@
 #include "CreateDecompressView.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "DecompressLauncher.h"
 #include "Dispatch.h"
 #include "OCUtil.h"
+#include "PrimaryButton.h"
 #include "QorAlert.h"
 #include "SandBoxHelper.h"
 
@@ -29,7 +29,7 @@ CreateDecompressView::CreateDecompressView(QWidget* parent)
     : QWidget(parent), m_pathLabel(new QLineEdit(this)),
       m_openDirectory(new QPushButton(tr("浏览…"), this)),
       m_autoOpenDirectory(new AutoOpenFolderCheckBox(this, this)),
-      m_confirmButton(new QPushButton(tr("立即解压"), this)) {
+      m_confirmButton(new PrimaryButton(tr("立即解压"), this)) {
     auto* title = new QLabel(tr("解压到："), this);
     title->setBuddy(m_pathLabel);
     m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
@@ -41,13 +41,6 @@ CreateDecompressView::CreateDecompressView(QWidget* parent)
     m_openDirectory->setAutoDefault(false);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
     m_confirmButton->setDefault(true);
-    m_confirmButton->setMinimumSize(88, 30);
-    m_confirmButton->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid #2f6fe0; border-radius: 6px; padding: 4px 16px; "
-        "color: #ffffff; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4b8cf7, "
-        "stop:1 #2f6fe0); }\n"
-        "QPushButton:pressed { background: #2a62c9; }\n"
-        "QPushButton:focus { border: 2px solid #163f8f; padding: 3px 15px; }"));
 
     auto* field = new QHBoxLayout;
     field->addWidget(m_pathLabel, 1);

@@ -8,10 +8,11 @@
 #include "AutoOpenFolderCheckBox.h"
 #include "DecompressLauncher.h"
 #include "OCUtil.h"
+#include "PrimaryButton.h"
 
 DecompressViewController::DecompressViewController(LayoutResource::Key)
     : m_autoOpenFile(new AutoOpenFolderCheckBox(this, optionsArea())),
-      m_startDeompressButton(new QPushButton(tr("立即解压"), optionsArea())) {
+      m_startDeompressButton(new PrimaryButton(tr("立即解压"), optionsArea())) {
     mainTitle()->setText(tr("一键高速解压，71种压缩格式支持"));
     pathTitle()->setText(tr("解压到："));
     filePathLabel()->setAccessibleName(tr("解压到"));
@@ -19,13 +20,6 @@ DecompressViewController::DecompressViewController(LayoutResource::Key)
     m_startDeompressButton->setObjectName(QStringLiteral("startDeompressButton"));
     // A page is no dialog: Enter presses the start button only when it has the keyboard.
     m_startDeompressButton->setAutoDefault(true);
-    m_startDeompressButton->setMinimumSize(120, 34);
-    m_startDeompressButton->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid #2f6fe0; border-radius: 6px; padding: 4px 16px; "
-        "color: #ffffff; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4b8cf7, "
-        "stop:1 #2f6fe0); }\n"
-        "QPushButton:pressed { background: #2a62c9; }\n"
-        "QPushButton:focus { border: 2px solid #163f8f; padding: 3px 15px; }"));
     connect(m_startDeompressButton, &QPushButton::clicked, this,
             &DecompressViewController::startDeompressButtonClicked);
     auto* layout = new QHBoxLayout(optionsArea());
