@@ -1,6 +1,7 @@
 #include "AutoOpenFolderCheckBox.h"
 
 #include <QHideEvent>
+#include <QShowEvent>
 
 #include "AutoOpenFolderSetting.h"
 
@@ -10,7 +11,6 @@ AutoOpenFolderCheckBox::AutoOpenFolderCheckBox(QObject* controller, QWidget* par
     reload();
     connect(this, &QCheckBox::clicked, this,
             &AutoOpenFolderCheckBox::autoOpenDirectoryButtonClicked);
-    AutoOpenFolderSetting::observe(this, controller, [this] { reload(); });
 }
 
 void AutoOpenFolderCheckBox::reload() {
@@ -21,7 +21,16 @@ void AutoOpenFolderCheckBox::autoOpenDirectoryButtonClicked(bool checked) {
     AutoOpenFolderSetting::change(checked, m_controller);
 }
 
-// Leaving the screen ends the following; a window only minimised has not left it.
+// Following lasts while the box is on screen; a window only minimised or restored has neither
+// left nor come back.
+void AutoOpenFolderCheckBox::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        reload();
+        AutoOpenFolderSetting::observe(this, m_controller, [this] { reload(); });
+    }
+    QCheckBox::showEvent(event);
+}
+
 void AutoOpenFolderCheckBox::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         AutoOpenFolderSetting::stopObserving(this);

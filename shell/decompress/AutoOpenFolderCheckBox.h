@@ -1,7 +1,6 @@
 // The check box of the setting "Automatically open the folder after decompression", as every
 // place that shows it needs it: it starts with the stored value, stores what the user ticks and
-// tells the other places, and follows a change made in another place for as long as it is on
-// screen.
+// tells the other places, and follows a change made in another place whenever it is on screen.
 #pragma once
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@ public:
     void autoOpenDirectoryButtonClicked(bool checked);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

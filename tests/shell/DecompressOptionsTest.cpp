@@ -262,9 +262,14 @@ TEST_F(DecompressOptionsTest, TheSettingIsSharedAndFollowedByTheNextExtraction) 
     RunFor(100);
     EXPECT_TRUE(OpenedFolders().isEmpty());
 
-    // A dialog that has left the screen no longer follows.
+    // A dialog that has left the screen no longer follows; back on screen, it shows the setting
+    // and follows again.
     second->hide();
     AutoOpenFolderSetting::change(true, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    second->show();
+    EXPECT_TRUE(box->isChecked());
+    AutoOpenFolderSetting::change(false, nullptr);
     EXPECT_FALSE(box->isChecked());
 }
 
