@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "CompressViewController.h"
+#include "CreateCompressDialog.h"
 #include "FileTableCellView.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"

@@ -6,6 +6,8 @@
 #include <concepts>
 
 class QWidget;
+class CompressViewController;
+class CreateCompressDialog;
 class FileTableCellView;
 class HomeViewController;
 class LeftViewController;
@@ -33,7 +35,8 @@ public:
     // Every controller the resource makes, each listed once.
     using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
                        QorSplitViewController, LeftViewController, TitleViewController,
-                       HomeViewController, PictureCompressViewController, FileTableCellView>;
+                       HomeViewController, PictureCompressViewController, FileTableCellView,
+                       CompressViewController, CreateCompressDialog>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;

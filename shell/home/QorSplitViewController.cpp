@@ -72,14 +72,11 @@ TitleViewController* QorSplitViewController::makePage(PageIndex index) {
     return page;
 }
 
-// The compression, extraction and file manager pages are not in this build: their entries show
-// the page base with its title only, so that nothing pretends to work.
+// The extraction and file manager pages are not in this build: their entries show the page base
+// with its title only, so that nothing pretends to work.
 TitleViewController* QorSplitViewController::barePage(PageIndex index) {
     auto* page = LayoutResource::instantiate<TitleViewController>();
     switch (index) {
-    case PageIndex::Compress:
-        page->mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
-        break;
     case PageIndex::Decompress:
         page->mainTitle()->setText(tr("一键高速解压，71种压缩格式支持"));
         break;

@@ -79,6 +79,7 @@ QToolButton* TitleViewController::more() {
         m_more->setIconSize(QSize(kIconSize, kIconSize));
         m_more->setAutoRaise(true);
         m_more->setToolTip(tr("更多"));
+        m_more->setAccessibleName(tr("更多"));
         connect(m_more, &QToolButton::clicked, this, &TitleViewController::moreButtonClicked);
     }
     return m_more;

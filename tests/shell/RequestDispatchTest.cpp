@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "CreateCompressDialog.h"
 #include "GroupContainer.h"
 #include "ProgressDialog.h"
 #include "PropertyList.h"
@@ -119,15 +120,17 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
     const struct {
         QStringList urls;
         bool startFromUrl;
+        // Compress-to-where opens the options dialog; nothing else here opens a window yet.
+        bool optionsDialog;
     } cases[] = {
-        {{}, false},
-        {{"mailto:someone@example.com"}, false},
-        {{"QorPreview://", "QorDecompress://Here"}, false},
-        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false},
-        {{"QorCompress://here"}, true},
-        {{"QorCompress:"}, true},
-        {{"QorDecompress://HERE"}, true},
-        {{"QorDecompress://There"}, true},
+        {{}, false, false},
+        {{"mailto:someone@example.com"}, false, false},
+        {{"QorPreview://", "QorDecompress://Here"}, false, false},
+        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false, false},
+        {{"QorCompress://here"}, true, true},
+        {{"QorCompress:"}, true, true},
+        {{"QorDecompress://HERE"}, true, false},
+        {{"QorDecompress://There"}, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.urls.join(' ').toStdString());
@@ -136,11 +139,15 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
         QSignalSpy freshEnds(&fresh, &AppDelegate::applicationShouldTerminate);
         fresh.openURLs(c.urls);
         EXPECT_EQ(fresh.isStartFromURL(), c.startFromUrl);
-        EXPECT_TRUE(fresh.dialogArray().isEmpty()) << "nothing of this request opens a window yet";
+        ASSERT_EQ(fresh.dialogArray().size(), c.optionsDialog ? 1 : 0);
+        if (c.optionsDialog) {
+            EXPECT_TRUE(qobject_cast<CreateCompressDialog*>(fresh.dialogArray().constFirst()));
+            fresh.dialogArray().constFirst()->closeDialog();
+        }
         EXPECT_FALSE(fresh.hasRefusedRequest());
         if (!c.urls.isEmpty()) {
             EXPECT_TRUE(freshEnds.wait(2000))
-                << "a request that opens nothing ends the application";
+                << "a request that leaves nothing open ends the application";
         }
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
