@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "BaseWindowController.h"
+#include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressLauncher.h"
 #include "DialogAnnouncement.h"
@@ -145,8 +146,10 @@ void AppDelegate::handlePreview(const QList<QUrl>& urls) {
     qCInfo(lcRequests) << "no file manager page in this build; preview of" << urls << "ignored";
 }
 
-void AppDelegate::handleCompressToWhere(const OpenRequest::HandOff&) {
-    qCInfo(lcRequests) << "no compression options dialog in this build; request ignored";
+void AppDelegate::handleCompressToWhere(const OpenRequest::HandOff& request) {
+    auto* dialog = BaseWindowController::initWithDialogName<CreateCompressDialog>();
+    dialog->setPath(request.outPath, request.files);
+    dialog->showDialog();
 }
 
 void AppDelegate::handleDeompressToWhere(const OpenRequest::HandOff& request) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "CompressViewController.h"
+#include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressViewController.h"
 #include "FileTableCellView.h"

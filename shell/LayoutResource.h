@@ -6,6 +6,8 @@
 #include <concepts>
 
 class QWidget;
+class CompressViewController;
+class CreateCompressDialog;
 class CreateDecompressDialog;
 class DecompressViewController;
 class FileTableCellView;
@@ -33,10 +35,11 @@ public:
         static constexpr bool contains = (std::same_as<Page, Pages> || ...);
     };
     // Every controller the resource makes, each listed once.
-    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
-                       QorSplitViewController, LeftViewController, TitleViewController,
-                       HomeViewController, PictureCompressViewController, FileTableCellView,
-                       CreateDecompressDialog, DecompressViewController>;
+    using Pages =
+        List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
+             QorSplitViewController, LeftViewController, TitleViewController, HomeViewController,
+             PictureCompressViewController, FileTableCellView, CompressViewController,
+             CreateCompressDialog, CreateDecompressDialog, DecompressViewController>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;

@@ -9,6 +9,134 @@
     </message>
 </context>
 <context>
+    <name>CompressOptions</name>
+    <message>
+        <source>快速压缩</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>最小体积</source>
+        <translation>Smallest</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>压缩格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>压缩级别</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>分卷大小</source>
+        <translation>Volume size</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>请选择正确路径</source>
+        <translation>Please choose a valid path</translation>
+    </message>
+    <message>
+        <source>请正确填写压缩包名</source>
+        <translation>Please enter a valid archive name</translation>
+    </message>
+    <message>
+        <source>该压缩格式不支持</source>
+        <translation>This archive format is not supported</translation>
+    </message>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+</context>
+<context>
+    <name>CompressViewController</name>
+    <message>
+        <source>立即压缩</source>
+        <translation>Compress now</translation>
+    </message>
+    <message>
+        <source>智能压缩，速度快体积小，轻巧便捷</source>
+        <translation>Smart compression: fast, small and light</translation>
+    </message>
+    <message>
+        <source>压缩到：</source>
+        <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>压缩方式：</source>
+        <translation>Method:</translation>
+    </message>
+    <message>
+        <source>压缩格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>压缩级别：</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>分卷大小：</source>
+        <translation>Volume size:</translation>
+    </message>
+    <message>
+        <source>未选择需要压缩的文件</source>
+        <translation>No files selected for compression</translation>
+    </message>
+    <message>
+        <source>请勿导入重名文件</source>
+        <translation>Files with the same name cannot be added</translation>
+    </message>
+</context>
+<context>
+    <name>CreateCompressDialog</name>
+    <message>
+        <source>压缩选项</source>
+        <translation>Compression options</translation>
+    </message>
+</context>
+<context>
+    <name>CreateCompressView</name>
+    <message>
+        <source>更改目录</source>
+        <translation>Change folder</translation>
+    </message>
+    <message>
+        <source>立即压缩</source>
+        <translation>Compress now</translation>
+    </message>
+    <message>
+        <source>压缩到：</source>
+        <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>压缩方式：</source>
+        <translation>Method:</translation>
+    </message>
+    <message>
+        <source>压缩格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>压缩级别：</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>分卷大小：</source>
+        <translation>Volume size:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>CreateDecompressDialog</name>
     <message>
         <source>解压文件</source>
@@ -600,10 +728,6 @@ Enter the password to continue.</translation>
 </context>
 <context>
     <name>QorSplitViewController</name>
-    <message>
-        <source>智能压缩，速度快体积小，轻巧便捷</source>
-        <translation>Smart compression: fast, small and light</translation>
-    </message>
     <message>
         <source>文件管理</source>
         <translation>File manager</translation>

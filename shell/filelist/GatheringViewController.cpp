@@ -15,6 +15,7 @@
 
 #include "FileTableCellView.h"
 #include "OCUtil.h"
+#include "PathField.h"
 #include "QorAlert.h"
 #include "QorView.h"
 #include "SandBoxHelper.h"
@@ -69,16 +70,14 @@ QWidget* GatheringViewController::makeEmptyArea() {
     m_customView2->setBorderColor(kAreaBorder);
     m_customStackView = new QWidget(m_customView2);
     m_customStackView->setObjectName(QStringLiteral("customStackView"));
-    auto* icon = new QLabel(m_customStackView);
-    icon->setPixmap(
-        ShellIcons::named(QStringLiteral("addFile")).pixmap(kEmptyIconSize, kEmptyIconSize));
-    icon->setAlignment(Qt::AlignCenter);
+    m_emptyImage = new QLabel(m_customStackView);
+    m_emptyImage->setAlignment(Qt::AlignCenter);
+    m_emptyImage->hide();
     auto* hint = new QLabel(tr("拖动文件到这里，或点击右上角的“添加文件”"), m_customStackView);
     hint->setObjectName(QStringLiteral("emptyHint"));
     hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
     auto* stack = new QVBoxLayout(m_customStackView);
-    stack->addWidget(icon);
+    stack->addWidget(m_emptyImage);
     stack->addWidget(hint);
     auto* layout = new QVBoxLayout(m_customView2);
     layout->addStretch(1);
@@ -91,7 +90,7 @@ QWidget* GatheringViewController::makePathRow() {
     auto* row = new QWidget(contentArea());
     m_pathTitle = new QLabel(row);
     m_pathTitle->setObjectName(QStringLiteral("pathTitle"));
-    m_filePathLabel = new QLineEdit(row);
+    m_filePathLabel = new PathField(row);
     m_filePathLabel->setObjectName(QStringLiteral("filePathLabel"));
     m_pathTitle->setBuddy(m_filePathLabel);
     connect(m_filePathLabel, &QLineEdit::editingFinished, this,
@@ -115,6 +114,12 @@ QWidget* GatheringViewController::makePathRow() {
     layout->addWidget(m_changeButton);
     layout->addWidget(m_openDirectoryButton);
     return row;
+}
+
+void GatheringViewController::setEmptyStateImage(const QString& name) {
+    m_emptyImage->setPixmap(
+        ShellIcons::named(name).pixmap(QSize(kEmptyIconSize, kEmptyIconSize), devicePixelRatioF()));
+    m_emptyImage->show();
 }
 
 void GatheringViewController::dragInFiles(const QList<QUrl>& urls) {
@@ -230,10 +235,7 @@ void GatheringViewController::reloadData() {
 }
 
 void GatheringViewController::showInPathField(const QString& text) {
-    m_filePathLabel->setText(text);
-    m_filePathLabel->setCursorPosition(0);
-    m_filePathLabel->setToolTip(text);
-    m_filePathLabel->setModified(false);
+    m_filePathLabel->showPath(text);
 }
 
 // Only an edit the user made is checked: the field also ends editing when it merely loses the

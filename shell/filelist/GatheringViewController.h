@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "PathField.h"
 #include "QorFileData.h"
 #include "QorViewDelegate.h"
 #include "TitleViewController.h"
@@ -16,7 +17,6 @@
 class FileTableCellView;
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
@@ -36,7 +36,7 @@ public:
     QorView* customView1() const { return m_customView1; }
     QorView* customView2() const { return m_customView2; }
     QWidget* customStackView() const { return m_customStackView; }
-    QLineEdit* filePathLabel() const { return m_filePathLabel; }
+    PathField* filePathLabel() const { return m_filePathLabel; }
     QPushButton* changeButton() const { return m_changeButton; }
     QToolButton* openDirectoryButton() const { return m_openDirectoryButton; }
 
@@ -82,6 +82,8 @@ protected:
     // True when a name among the URLs is the name of a listed item.
     bool hasListedName(const QList<QUrl>& urls) const;
 
+    // The image above the empty page's hint, one of the shell's own images; none by default.
+    void setEmptyStateImage(const QString& name);
     // Says what the path field holds ("压缩到：", "解压到：").
     QLabel* pathTitle() const { return m_pathTitle; }
     // Below the path field: the page's own options and its start button.
@@ -103,8 +105,9 @@ private:
     QorView* m_customView2 = nullptr;
     QListWidget* m_fileTableView = nullptr;
     QWidget* m_customStackView = nullptr;
+    QLabel* m_emptyImage = nullptr;
     QLabel* m_pathTitle = nullptr;
-    QLineEdit* m_filePathLabel = nullptr;
+    PathField* m_filePathLabel = nullptr;
     QPushButton* m_changeButton = nullptr;
     QToolButton* m_openDirectoryButton = nullptr;
     QWidget* m_optionsArea = nullptr;

@@ -66,24 +66,17 @@ TitleViewController* QorSplitViewController::makePage(PageIndex index) {
     auto* page =
         qobject_cast<TitleViewController*>(LayoutResource::instantiate(identifierOf(index)));
     if (!page)
-        return barePage(index);
+        return barePage();
     if (auto* home = qobject_cast<HomeViewController*>(page))
         home->setDelegate(this, this);
     return page;
 }
 
-// The compression and file manager pages are not in this build: their entries show the page base
-// with its title only, so that nothing pretends to work.
-TitleViewController* QorSplitViewController::barePage(PageIndex index) {
+// The file manager page is not in this build: its entry shows the page base with its title only,
+// so that nothing pretends to work.
+TitleViewController* QorSplitViewController::barePage() {
     auto* page = LayoutResource::instantiate<TitleViewController>();
-    switch (index) {
-    case PageIndex::Compress:
-        page->mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
-        break;
-    default:
-        page->mainTitle()->setText(tr("文件管理"));
-        break;
-    }
+    page->mainTitle()->setText(tr("文件管理"));
     return page;
 }
 

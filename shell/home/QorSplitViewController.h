@@ -31,7 +31,7 @@ public:
 
 private:
     TitleViewController* makePage(PageIndex index);
-    static TitleViewController* barePage(PageIndex index);
+    static TitleViewController* barePage();
     static QString identifierOf(PageIndex index);
     void showPage(TitleViewController* page);
     void followInList(PageIndex index, QObject* sender);

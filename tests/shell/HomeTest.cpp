@@ -41,7 +41,7 @@ struct PageCase {
 const PageCase kPages[] = {
     {PageIndex::Decompress, "DecompressViewController", "一键高速解压，71种压缩格式支持",
      "main_decompress"},
-    {PageIndex::Compress, "QorSplitViewController", "智能压缩，速度快体积小，轻巧便捷",
+    {PageIndex::Compress, "CompressViewController", "智能压缩，速度快体积小，轻巧便捷",
      "main_compress"},
     {PageIndex::FileManager, "QorSplitViewController", "文件管理", "main_file_manager"},
     {PageIndex::PictureCompress, "PictureCompressViewController", "多种方式自由压缩，支持多种格式",

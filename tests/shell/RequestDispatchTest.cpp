@@ -126,8 +126,8 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
         {{"mailto:someone@example.com"}, false, nullptr},
         {{"QorPreview://", "QorDecompress://Here"}, false, nullptr},
         {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false, nullptr},
-        {{"QorCompress://here"}, true, nullptr},
-        {{"QorCompress:"}, true, nullptr},
+        {{"QorCompress://here"}, true, "CreateCompressDialog"},
+        {{"QorCompress:"}, true, "CreateCompressDialog"},
         {{"QorDecompress://HERE"}, true, "CreateDecompressDialog"},
         {{"QorDecompress://There"}, true, "CreateDecompressDialog"},
     };

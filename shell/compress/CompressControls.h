@@ -1,0 +1,54 @@
+// The controls both compression places offer, made the same way for both: the three choices,
+// the format, level and volume pop-ups and the password button. Each place lays them out and
+// names them itself.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "CompressOptions.h"
+
+class QComboBox;
+class QObject;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+struct CompressControls {
+    QRadioButton* faster = nullptr;
+    QRadioButton* minimum = nullptr;
+    QRadioButton* custom = nullptr;
+    QComboBox* format = nullptr;
+    QComboBox* level = nullptr;
+    QComboBox* volume = nullptr;
+    QPushButton* password = nullptr;
+
+    struct Names {
+        const char* faster;
+        const char* minimum;
+        const char* custom;
+        const char* format;
+        const char* level;
+        const char* volume;
+        const char* password;
+    };
+    // Fast is on; the pop-ups hold every format, the levels at standard and the volumes at one.
+    static CompressControls create(QWidget* parent, const Names& names);
+
+    CompressOptions::Choice choice() const;
+    // Exactly the choice's check button is on.
+    void showChoice(CompressOptions::Choice choice) const;
+    // The choice's format (zip for custom), the standard level and one volume.
+    void showPreset(CompressOptions::Choice choice) const;
+    // Whether the pop-ups still show the choice's preset.
+    bool showsPreset(CompressOptions::Choice choice) const;
+    // Refills the format pop-up and selects its first format.
+    void refillFormats(const QStringList& formats) const;
+    QStringList formats() const;
+    // The archive at that path, of these items, as the controls say.
+    CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
+                                   const QString& passwordText) const;
+    // The choice a check button stands for; none for any other object.
+    std::optional<CompressOptions::Choice> choiceOf(const QObject* button) const;
+};

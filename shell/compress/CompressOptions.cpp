@@ -1,0 +1,96 @@
+#include "CompressOptions.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "BaseWindowController.h"
+#include "FolderPath.h"
+#include "OCUtil.h"
+#include "ProgressDialog.h"
+#include "QorAlert.h"
+#include "SandBoxHelper.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCompressOptions, "qorvex.shell.compress")
+
+} // namespace
+
+int CompressOptions::presetFormatIndex(Choice choice) {
+    return choice == Choice::Minimum ? 1 : 0;
+}
+
+bool CompressOptions::showsPreset(Choice choice, const QString& format, const QString& level,
+                                  const QString& volume) {
+    if (choice == Choice::Custom)
+        return false;
+    return format == OCUtil::compressFormat(true).at(presetFormatIndex(choice)) &&
+           level == OCUtil::compressType().at(kStandardLevelIndex) &&
+           volume == OCUtil::compressSubSection().at(kSingleVolumeIndex);
+}
+
+QStringList CompressOptions::formatsFor(bool oneFile) {
+    return OCUtil::compressFormat(oneFile);
+}
+
+QString CompressOptions::archivePath(const QString& folder, const QString& name,
+                                     const QString& format) {
+    return OCUtil::autoRenameFilePath(QStringLiteral("%1/%2.%3").arg(folder, name, format));
+}
+
+CompressOptions::TypedPath CompressOptions::checkTypedPath(const QString& text,
+                                                           const QStringList& formats) {
+    TypedPath typed;
+    typed.folder = platform::FolderPath::parentOf(text);
+    const QFileInfo last(text);
+    if (!OCUtil::isValidPath(typed.folder)) {
+        typed.verdict = Verdict::WrongFolder;
+        return typed;
+    }
+    if (last.suffix().isEmpty()) {
+        typed.verdict = Verdict::NoExtension;
+        return typed;
+    }
+    typed.name = last.completeBaseName();
+    typed.verdict = formats.contains(last.suffix(), Qt::CaseSensitive) ? Verdict::Accepted
+                                                                       : Verdict::UnsupportedFormat;
+    return typed;
+}
+
+QString CompressOptions::refusalOf(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Accepted:
+        return QString();
+    case Verdict::WrongFolder:
+        return tr("请选择正确路径");
+    case Verdict::NoExtension:
+        return tr("请正确填写压缩包名");
+    case Verdict::UnsupportedFormat:
+        return tr("该压缩格式不支持");
+    }
+    return QString();
+}
+
+bool CompressOptions::start(const Start& start, QWidget* owner) {
+    qCInfo(lcCompressOptions).noquote() << "auth file path:" + start.archivePath;
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath)) {
+        QorAlert::alertMessage(tr("无权限访问文件"), owner);
+        return false;
+    }
+    auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
+    dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
+    switch (start.choice) {
+    case Choice::Faster:
+        dialog->StartCompressFaster(start.archivePath, start.files, start.password);
+        break;
+    case Choice::Minimum:
+        dialog->StartCompressMinimum(start.archivePath, start.files, start.password);
+        break;
+    case Choice::Custom:
+        dialog->StartCompresCustom(start.archivePath, start.files, start.password,
+                                   static_cast<uint>(OCUtil::converLevel(start.level)),
+                                   start.volume);
+        break;
+    }
+    return true;
+}

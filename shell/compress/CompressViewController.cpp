@@ -1,0 +1,198 @@
+#include "CompressViewController.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+#include "FolderPath.h"
+#include "OCUtil.h"
+#include "PasswordDialog.h"
+#include "PathField.h"
+
+namespace {
+
+const CompressControls::Names kNames{"checkButton1", "checkButton2", "checkButton3",  "popButton1",
+                                     "popButton2",   "popButton3",   "passwordButton"};
+
+} // namespace
+
+CompressViewController::CompressViewController(LayoutResource::Key)
+    : m_controls(CompressControls::create(optionsArea(), kNames)),
+      m_startCompressButton(new QPushButton(tr("立即压缩"), optionsArea())) {
+    mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
+    pathTitle()->setText(tr("压缩到："));
+    setEmptyStateImage(QStringLiteral("addCompress"));
+    m_startCompressButton->setObjectName(QStringLiteral("startCompressButton"));
+    m_startCompressButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #3478f6; color: white; border-radius: 6px; "
+                       "padding: 8px 28px; } QPushButton:focus { border: 2px solid #1b4fb8; }"));
+    layOutOptions();
+    connectControls();
+    refreshView();
+}
+
+void CompressViewController::layOutOptions() {
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(m_controls.faster);
+    choices->addWidget(m_controls.minimum);
+    choices->addWidget(m_controls.custom);
+    choices->addStretch(1);
+    auto* grid = new QGridLayout(optionsArea());
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(14);
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* title = new QLabel(text, optionsArea());
+        title->setBuddy(buddy);
+        return title;
+    };
+    grid->addWidget(label(tr("压缩方式："), m_controls.faster), 0, 0);
+    grid->addLayout(choices, 0, 1, 1, 5);
+    grid->addWidget(label(tr("压缩格式："), m_controls.format), 1, 0);
+    grid->addWidget(m_controls.format, 1, 1);
+    grid->addWidget(label(tr("压缩级别："), m_controls.level), 1, 2);
+    grid->addWidget(m_controls.level, 1, 3);
+    grid->addWidget(label(tr("分卷大小："), m_controls.volume), 1, 4);
+    grid->addWidget(m_controls.volume, 1, 5);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(m_controls.password);
+    actions->addStretch(1);
+    actions->addWidget(m_startCompressButton);
+    grid->addLayout(actions, 2, 0, 1, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
+}
+
+void CompressViewController::connectControls() {
+    for (QRadioButton* button : {m_controls.faster, m_controls.minimum, m_controls.custom})
+        connect(button, &QRadioButton::clicked, this,
+                [this, button] { checkButtonClicked(button); });
+    for (QComboBox* popUp : {m_controls.format, m_controls.level, m_controls.volume})
+        connect(popUp, &QComboBox::activated, this, [this, popUp] { popButtonClicked(popUp); });
+    connect(m_controls.password, &QPushButton::clicked, this,
+            &CompressViewController::passwordButtonClicked);
+    connect(m_startCompressButton, &QPushButton::clicked, this,
+            &CompressViewController::startCompressButtonClicked);
+    // The start button is the page's default: Enter anywhere on the page starts.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, m_startCompressButton, &QPushButton::click);
+    }
+}
+
+void CompressViewController::checkButtonClicked(QAbstractButton* sender) {
+    const std::optional<CompressOptions::Choice> choice = m_controls.choiceOf(sender);
+    if (!choice)
+        return;
+    m_controls.showChoice(*choice);
+    if (*choice != CompressOptions::Choice::Custom)
+        m_controls.showPreset(*choice);
+    refreshFilePath();
+}
+
+// A pop-up moved away from the preset of the choice that is on makes the choice a custom one.
+void CompressViewController::popButtonClicked(QComboBox*) {
+    const CompressOptions::Choice choice = m_controls.choice();
+    if (choice != CompressOptions::Choice::Custom && !m_controls.showsPreset(choice))
+        m_controls.showChoice(CompressOptions::Choice::Custom);
+    refreshFilePath();
+}
+
+void CompressViewController::passwordButtonClicked() {
+    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
+    dialog->showDialog([this](const QString& password) { m_password = password; });
+}
+
+void CompressViewController::startCompressButtonClicked() {
+    const QStringList files = OCUtil::getFilesPath(fileList());
+    if (files.isEmpty()) {
+        showAlertMessage(tr("未选择需要压缩的文件"));
+        return;
+    }
+    CompressOptions::start(m_controls.startOf(filePathLabel()->text(), files, m_password),
+                           window());
+    m_password.clear();
+}
+
+void CompressViewController::refreshFilePath() {
+    if (fileList().isEmpty()) {
+        setExpectArchiveFilePath(QString());
+        m_expectArchiveFileName.clear();
+        showInPathField(QString());
+        return;
+    }
+    const QorFileData& first = *fileList().constFirst();
+    const QString folder =
+        expectArchiveFilePath().isEmpty() ? first.filePath() : expectArchiveFilePath();
+    QString name = m_expectArchiveFileName;
+    if (name.isEmpty()) {
+        name = fileList().size() == 1 ? QFileInfo(first.fileName()).completeBaseName()
+                                      : QFileInfo(first.filePath()).completeBaseName();
+    }
+    showInPathField(createArchiveName(folder, name, m_controls.format->currentText()));
+}
+
+QString CompressViewController::createArchiveName(const QString& path, const QString& name,
+                                                  const QString& format) const {
+    return CompressOptions::archivePath(path, name, format);
+}
+
+QString CompressViewController::refusalOf(const QList<QUrl>& urls) const {
+    if (!fileList().isEmpty() && hasListedName(urls))
+        return tr("请勿导入重名文件");
+    return QString();
+}
+
+void CompressViewController::itemsRemoved() {
+    reloadData();
+    if (fileList().size() == 1)
+        refreshView();
+    else
+        refreshFilePath();
+}
+
+void CompressViewController::refreshControls(bool hasItems) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_controls.faster), static_cast<QWidget*>(m_controls.minimum),
+          static_cast<QWidget*>(m_controls.custom), static_cast<QWidget*>(m_controls.format),
+          static_cast<QWidget*>(m_controls.level), static_cast<QWidget*>(m_controls.volume)})
+        control->setEnabled(hasItems);
+    if (hasItems) {
+        const bool oneFile = fileList().size() == 1 && !fileList().constFirst()->isDirectory();
+        m_controls.refillFormats(CompressOptions::formatsFor(oneFile));
+        m_controls.level->setCurrentIndex(CompressOptions::kStandardLevelIndex);
+        m_controls.volume->setCurrentIndex(CompressOptions::kSingleVolumeIndex);
+        return;
+    }
+    m_controls.showChoice(CompressOptions::Choice::Faster);
+    m_controls.showPreset(CompressOptions::Choice::Faster);
+    m_expectArchiveFileName.clear();
+    m_password.clear();
+}
+
+void CompressViewController::textShouldEndEditing(const QString& text) {
+    const CompressOptions::TypedPath typed =
+        CompressOptions::checkTypedPath(text, m_controls.formats());
+    if (typed.verdict != CompressOptions::Verdict::Accepted) {
+        showAlertMessage(CompressOptions::refusalOf(typed.verdict), text);
+        refreshFilePath();
+        return;
+    }
+    m_expectArchiveFileName = typed.name;
+    setExpectArchiveFilePath(typed.folder);
+}
+
+QString CompressViewController::folderToOpen(const QString& fieldText) const {
+    return platform::FolderPath::parentOf(fieldText);
+}
+
+void CompressViewController::viewWillDisappear() {
+    m_password.clear();
+    m_expectArchiveFileName.clear();
+}
