@@ -14,6 +14,7 @@ DecompressViewController::DecompressViewController(LayoutResource::Key)
     : m_autoOpenFile(new AutoOpenFolderCheckBox(this, optionsArea())),
       m_startDeompressButton(new PrimaryButton(tr("立即解压"), optionsArea())) {
     mainTitle()->setText(tr("一键高速解压，71种压缩格式支持"));
+    setEmptyStateImage(QStringLiteral("compressImage"));
     pathTitle()->setText(tr("解压到："));
     filePathLabel()->setAccessibleName(tr("解压到"));
     m_autoOpenFile->setObjectName(QStringLiteral("autoOpenFile"));
