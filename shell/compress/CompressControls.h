@@ -9,11 +9,9 @@
 
 #include "CompressOptions.h"
 
-class QComboBox;
-class QObject;
-class QPushButton;
-class QRadioButton;
-class QWidget;
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 struct CompressControls {
     QRadioButton* faster = nullptr;
@@ -49,6 +47,19 @@ struct CompressControls {
     // The archive at that path, of these items, as the controls say.
     CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
                                    const QString& passwordText) const;
+    // The place that shows the controls hears of them through its checkButtonClicked,
+    // popButtonClicked and passwordButtonClicked.
+    template <typename Place> void connectTo(Place* place) const {
+        for (QRadioButton* button : {faster, minimum, custom})
+            QObject::connect(button, &QRadioButton::clicked, place,
+                             [place, button] { place->checkButtonClicked(button); });
+        for (QComboBox* popUp : {format, level, volume})
+            QObject::connect(popUp, &QComboBox::activated, place,
+                             [place, popUp] { place->popButtonClicked(popUp); });
+        QObject::connect(password, &QPushButton::clicked, place,
+                         [place] { place->passwordButtonClicked(); });
+    }
+
     // The choice a check button stands for; none for any other object.
     std::optional<CompressOptions::Choice> choiceOf(const QObject* button) const;
 };

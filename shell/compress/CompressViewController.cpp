@@ -69,13 +69,7 @@ void CompressViewController::layOutOptions() {
 }
 
 void CompressViewController::connectControls() {
-    for (QRadioButton* button : {m_controls.faster, m_controls.minimum, m_controls.custom})
-        connect(button, &QRadioButton::clicked, this,
-                [this, button] { checkButtonClicked(button); });
-    for (QComboBox* popUp : {m_controls.format, m_controls.level, m_controls.volume})
-        connect(popUp, &QComboBox::activated, this, [this, popUp] { popButtonClicked(popUp); });
-    connect(m_controls.password, &QPushButton::clicked, this,
-            &CompressViewController::passwordButtonClicked);
+    m_controls.connectTo(this);
     connect(m_startCompressButton, &QPushButton::clicked, this,
             &CompressViewController::startCompressButtonClicked);
     // The start button is the page's default: Enter anywhere on the page starts.

@@ -103,15 +103,9 @@ void CreateCompressView::layOut() {
 }
 
 void CreateCompressView::connectControls() {
-    for (QRadioButton* button : {m_controls.faster, m_controls.minimum, m_controls.custom})
-        connect(button, &QRadioButton::clicked, this,
-                [this, button] { checkButtonClicked(button); });
-    for (QComboBox* popUp : {m_controls.format, m_controls.level, m_controls.volume})
-        connect(popUp, &QComboBox::activated, this, [this, popUp] { popButtonClicked(popUp); });
+    m_controls.connectTo(this);
     connect(m_openDirectory, &QPushButton::clicked, this,
             &CreateCompressView::openDirectoryButtonClicked);
-    connect(m_controls.password, &QPushButton::clicked, this,
-            &CreateCompressView::passwordButtonClicked);
     connect(m_confirmButton, &QPushButton::clicked, this,
             &CreateCompressView::confirmButtonClicked);
     connect(m_pathLabel, &PathField::editingFinished, this,

@@ -42,11 +42,8 @@ FileTableCellView::FileTableCellView(LayoutResource::Key)
     m_size->setMinimumWidth(m_size->fontMetrics().horizontalAdvance(QStringLiteral("0000.00MB")));
     m_date->setMinimumWidth(
         m_date->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")));
-    for (QLabel* fact : {m_size, m_date}) {
-        QPalette grey = fact->palette();
-        grey.setColor(QPalette::WindowText, QColor(0x8a, 0x90, 0x99));
-        fact->setPalette(grey);
-    }
+    for (QLabel* fact : {m_size, m_date})
+        fact->setStyleSheet(QStringLiteral("color: #8a9099;"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 6, 0);
     layout->setSpacing(10);

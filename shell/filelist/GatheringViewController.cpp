@@ -247,7 +247,8 @@ void GatheringViewController::pathEditingFinished() {
     textShouldEndEditing(m_filePathLabel->text());
 }
 
-// A hide the window system sends (the window minimised) is not the page leaving the screen.
+// A hide the window system sends (the window minimised) is not the page leaving the screen. A
+// page that leaves with its window may come back with it, and then shows what it holds: nothing.
 void GatheringViewController::hideEvent(QHideEvent* event) {
     TitleViewController::hideEvent(event);
     if (event->spontaneous())
@@ -255,4 +256,5 @@ void GatheringViewController::hideEvent(QHideEvent* event) {
     m_fileList.clear();
     m_expectArchiveFilePath.clear();
     viewWillDisappear();
+    refreshView();
 }

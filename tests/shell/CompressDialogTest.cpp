@@ -281,11 +281,12 @@ const ConfirmCase kConfirms[] = {
      "ZipCrypto",
      "s3cret",
      {}},
-    {"typed .7z while zip is shown, fast",
+    {"typed .7z in a folder not made yet, zip shown, fast",
      [](CreateCompressView& v, const TempDir& d) {
-         TypePath(v.pathLabel(), Q(d / "F" / "typed.7z"));
+         TypePath(v.pathLabel(), Q(d / "F" / "new" / "typed.7z"));
+         EXPECT_EQ(v.formatPopButton()->currentText(), "zip");
      },
-     "typed.7z",
+     "new/typed.7z",
      "7z",
      "LZMA2:18",
      "",

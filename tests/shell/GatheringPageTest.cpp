@@ -238,6 +238,7 @@ TEST_F(GatheringPageTest, AnEditOfThePathFieldIsHandedToThePage) {
     EXPECT_EQ(page->edits, QStringList{"/typed"});
 }
 
+// A page that comes back with its window (closed and opened again) shows that it holds nothing.
 TEST_F(GatheringPageTest, LeavingTheScreenForgetsEverything) {
     page->dragInFiles({In("a.txt"), In("b.txt")});
     SandBoxHelper::sharedInstance().setPanelAnswer(
@@ -249,6 +250,11 @@ TEST_F(GatheringPageTest, LeavingTheScreenForgetsEverything) {
     EXPECT_TRUE(page->fileList().isEmpty());
     EXPECT_TRUE(page->expectArchiveFilePath().isEmpty());
     EXPECT_EQ(page->disappearCalls, 1);
+    page->show();
+    EXPECT_EQ(page->fileTableView()->count(), 0);
+    EXPECT_TRUE(page->customView2()->isVisible());
+    EXPECT_TRUE(page->filePathLabel()->text().isEmpty());
+    EXPECT_FALSE(page->filePathLabel()->isEnabled());
 }
 
 } // namespace
