@@ -10,8 +10,8 @@
 #include <optional>
 #include <thread>
 
-#include "CliArchiveCheck.h"
 #include "CliProgress.h"
+#include "CliReport.h"
 #include "CliTerminal.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
@@ -246,7 +246,7 @@ int CliCommands::extract(const QStringList& arguments) {
 
 int CliCommands::test(const QStringList& arguments) {
     QCommandLineParser parser;
-    AddHelp(parser, "Test that ARCHIVE opens as an archive.");
+    AddHelp(parser, "Test ARCHIVE: decode every entry and check its CRC, writing nothing.");
     parser.addPositionalArgument("ARCHIVE", "The archive to test.");
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
@@ -256,6 +256,29 @@ int CliCommands::test(const QStringList& arguments) {
     }
     if (parser.positionalArguments().size() != 1)
         return UsageError("t needs one archive (see t --help)");
-    return CliArchiveCheck::run(QFileInfo(parser.positionalArguments().front()).absoluteFilePath(),
-                                true);
+    const QString archive = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
+    if (QFileInfo(archive).isDir()) {
+        CliReport::notAnArchiveFile(archive);
+        return kExitFailed;
+    }
+
+    auto progress = std::make_shared<CliProgress>(std::nullopt, std::nullopt);
+    auto front = EExtractArchive::create();
+    front->setDelegate(std::static_pointer_cast<EExtractArchiveDelegate>(progress));
+    front->TestArchive({archive});
+    if (!WaitForJob(*front, *progress))
+        return kExitInterrupted;
+    CliReport::entryFailures(progress->entryFailures());
+    const std::vector<CliFailure> failed = progress->archiveFailures();
+    if (!failed.empty()) {
+        CliReport::testFailed(failed.front());
+        return kExitFailed;
+    }
+    const std::vector<bool> outcomes = progress->outcomes();
+    if (outcomes.size() != 1 || !outcomes.front()) {
+        CliReport::testFailed({KFailureCause::Unknown, archive, QString()});
+        return kExitFailed;
+    }
+    CliReport::testPassed(archive);
+    return kExitOk;
 }

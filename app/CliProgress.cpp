@@ -32,6 +32,28 @@ std::vector<bool> CliProgress::outcomes() const {
     return m_outcomes;
 }
 
+void CliProgress::NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
+                                     const QString& entry) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_entryFailures.push_back({cause, archivePath, entry});
+}
+
+void CliProgress::NotifyFailure(KFailureCause cause, const QString& archivePath,
+                                const QString& entry) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_archiveFailures.push_back({cause, archivePath, entry});
+}
+
+std::vector<CliFailure> CliProgress::entryFailures() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_entryFailures;
+}
+
+std::vector<CliFailure> CliProgress::archiveFailures() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_archiveFailures;
+}
+
 void CliProgress::draw(double percent, const QString& speed, const QString& remain) {
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
     const QString state =

@@ -2,7 +2,7 @@
 //
 //   qorvex-cli a [OPTIONS] ARCHIVE FILE...   compress
 //   qorvex-cli x [OPTIONS] ARCHIVE...        extract
-//   qorvex-cli t ARCHIVE                     test
+//   qorvex-cli t ARCHIVE                     test every entry
 //   qorvex-cli l ARCHIVE                     list the entries of an archive
 //   qorvex-cli l --tree ARCHIVE              the entries folded into a tree below the archive
 //   qorvex-cli i                             the formats the engine registers
@@ -37,7 +37,7 @@ void PrintUsage(FILE* out) {
     std::fputs(
         "usage: qorvex-cli a [OPTIONS] ARCHIVE FILE...   compress (a --help for the options)\n"
         "       qorvex-cli x [OPTIONS] ARCHIVE...        extract (x --help for the options)\n"
-        "       qorvex-cli t ARCHIVE                     test that an archive opens\n"
+        "       qorvex-cli t ARCHIVE                     test every entry of an archive\n"
         "       qorvex-cli l ARCHIVE          list an archive (path, D for a folder, size, "
         "time)\n"
         "       qorvex-cli l --tree ARCHIVE   the archive as a tree (name, size, type, "
@@ -104,7 +104,7 @@ int List(const char* archivePath, bool asTree) {
     const QorFileList entries = lister->getListFile();
     if (entries.isEmpty()) {
         // An unreadable archive lists nothing, like an empty one; the test tells them apart.
-        const int status = CliArchiveCheck::run(path, false);
+        const int status = CliArchiveCheck::run(path);
         if (status != kExitOk)
             return status;
     }

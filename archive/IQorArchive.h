@@ -176,6 +176,9 @@ public:
     virtual uint32_t Check(const wchar_t* archive, KisListCallBack* callback) = 0;
     virtual uint32_t Rename(const RenameRequest& request, KisUpdateCallBack* callback) = 0;
     virtual uint32_t GetLastError(KisErrorCallBack* callback) = 0;
+    // Decodes every entry of the archives without writing anything: each entry's CRC and data
+    // reach the callback's SetOperationResult. Check only opens the archive.
+    virtual uint32_t Test(const ExtractRequest& request, KisExtractCallBack* callback) = 0;
 
 protected:
     virtual ~IQorArchive() = default;

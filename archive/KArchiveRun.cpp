@@ -301,10 +301,11 @@ uint32_t KArchive::RunCommand(const KCommandLine& commandLine, IUnknown* adapter
             if (options.StdInMode)
                 return kRefused;
             AddArchivePath(context, options.ArchiveName);
-            if (command.IsTestCommand()) {
-                auto* check = dynamic_cast<KCheckCallBack*>(adapter);
-                return check ? static_cast<uint32_t>(RunTest(context, *check)) : kRefused;
-            }
+            // The test command is the open test of Check, or with an extraction adapter the
+            // engine's test mode, which decodes every entry.
+            if (auto* check = dynamic_cast<KCheckCallBack*>(adapter);
+                check && command.IsTestCommand())
+                return static_cast<uint32_t>(RunTest(context, *check));
             if (list) {
                 auto* lister = dynamic_cast<KListCallBack*>(adapter);
                 return lister ? static_cast<uint32_t>(RunList(context, *lister)) : kRefused;

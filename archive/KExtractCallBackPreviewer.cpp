@@ -51,6 +51,13 @@ KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFro
       m_strOutDir(std::move(outDir)), m_vecArchives(std::move(archives)),
       m_vecItems(std::move(items)) {}
 
+KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front,
+                                                     std::vector<std::wstring> archives, TestOnly,
+                                                     KClock clock)
+    : KExtractCallBackPreviewer(std::move(front), {}, std::move(archives), {}, std::move(clock)) {
+    m_bTestOnly = true;
+}
+
 KExtractCallBackPreviewer::~KExtractCallBackPreviewer() {
     // The worker uses every member below; it must be gone before they are.
     WaitAll();
@@ -68,7 +75,9 @@ bool KExtractCallBackPreviewer::Start() {
 void KExtractCallBackPreviewer::Work(std::wstring outDir, std::vector<std::wstring> archives,
                                      std::vector<std::wstring> items) {
     std::unique_ptr<IQorArchive, ArchiveDeleter> archive(CreateArchive());
-    if (items.empty())
+    if (m_bTestOnly)
+        TestArchives(*archive, archives);
+    else if (items.empty())
         ExtractWholeArchives(*archive, outDir, archives);
     else if (archives.size() == 1)
         ExtractEntries(*archive, outDir, archives.front(), items);
@@ -90,7 +99,21 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
         request.archives = one;
         request.count = 1;
         request.outDir = outDir.c_str();
-        NotifyOutcome(archive.Extract(request, this), created);
+        NotifyOutcome(archive.Extract(request, this), &created);
+    }
+}
+
+void KExtractCallBackPreviewer::TestArchives(IQorArchive& archive,
+                                             const std::vector<std::wstring>& archives) {
+    for (const std::wstring& path : archives) {
+        if (IsStopped())
+            return;
+        ResetForArchive(path);
+        const wchar_t* one[] = {path.c_str()};
+        ExtractRequest request;
+        request.archives = one;
+        request.count = 1;
+        NotifyOutcome(archive.Test(request, this), nullptr);
     }
 }
 
@@ -108,7 +131,7 @@ void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::
     request.items = names.data();
     request.count = static_cast<uint32_t>(names.size());
     request.outDir = outDir.c_str();
-    NotifyOutcome(archive.ExtractItems(request, this), created);
+    NotifyOutcome(archive.ExtractItems(request, this), &created);
 }
 
 // An answer for all files carries over to the next archive of the same job; nothing else does.
@@ -123,14 +146,15 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_bOpenPasswordAsked = false;
 }
 
-void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders& created) {
+void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
     if (result == 0 && m_nResult == 0) {
         KLog("解压: success");
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
     KLog("解压: faild(%d)", static_cast<int>(result));
-    RemovePartialOutput(created);
+    if (created)
+        RemovePartialOutput(*created);
     m_front->NotifyFailure(CauseOf(result), KToUtf8(m_strArchive), m_strFailedEntry);
     m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
@@ -225,8 +249,11 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
     // A failure already seen in this archive stays.
     if (m_nResult == 0)
         m_nResult = opRes;
-    if (opRes != 0)
-        NoteFailure(KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0), m_strEntryName);
+    if (opRes != 0) {
+        const KFailureCause cause = KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0);
+        NoteFailure(cause, m_strEntryName);
+        m_front->NotifyEntryFailure(cause, KToUtf8(m_strArchive), m_strEntryName);
+    }
     if (IsStopped())
         return 1;
     if (opRes == 0) {
@@ -234,6 +261,9 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         m_strEntryOutput.clear();
         return 0;
     }
+    // A test names every damaged entry, so it goes on past one.
+    if (m_bTestOnly)
+        return 0;
     DeleteEntryOutput();
     return 1;
 }

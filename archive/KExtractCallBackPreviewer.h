@@ -1,7 +1,8 @@
 // The extraction job: one worker thread extracts whole archives one after the other, or chosen
 // entries of one archive, asking its front about overwrites and passwords, and reporting
 // progress and the outcome of each archive, with the cause of a failure. A failed archive leaves
-// neither the entry it was writing nor a folder it made and left empty.
+// neither the entry it was writing nor a folder it made and left empty. The same job tests
+// archives: every entry is decoded and checked, nothing is written.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,12 @@ class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
 public:
     KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front, std::wstring outDir,
                               std::vector<std::wstring> archives, std::vector<std::wstring> items,
+                              KClock clock = KMonotonicMilliseconds);
+    struct TestOnly {};
+    // Tests the archives one after the other; each damaged entry is told to the front and the
+    // test goes on with the next one.
+    KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front,
+                              std::vector<std::wstring> archives, TestOnly,
                               KClock clock = KMonotonicMilliseconds);
     ~KExtractCallBackPreviewer() override;
 
@@ -53,10 +60,12 @@ private:
               std::vector<std::wstring> items);
     void ExtractWholeArchives(IQorArchive& archive, const std::wstring& outDir,
                               const std::vector<std::wstring>& archives);
+    void TestArchives(IQorArchive& archive, const std::vector<std::wstring>& archives);
     void ExtractEntries(IQorArchive& archive, const std::wstring& outDir, const std::wstring& path,
                         const std::vector<std::wstring>& items);
     void ResetForArchive(const std::wstring& path);
-    void NotifyOutcome(uint32_t result, const KCreatedFolders& created);
+    // created: the folders to clear up after a failure; none when nothing was written.
+    void NotifyOutcome(uint32_t result, const KCreatedFolders* created);
     // The first failure of an archive is the one reported.
     void NoteFailure(KFailureCause cause, const std::string& entry);
     KFailureCause CauseOf(uint32_t result) const;
@@ -68,6 +77,7 @@ private:
     std::wstring m_strOutDir;
     std::vector<std::wstring> m_vecArchives;
     std::vector<std::wstring> m_vecItems;
+    bool m_bTestOnly = false;
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;
     int32_t m_nResult = 0;

@@ -20,4 +20,8 @@ public:
     // The password, or none when the user declined to give one: the archive is then cancelled.
     virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
+    // One entry that failed, as it fails (its path inside the archive, UTF-8); the archive's
+    // NotifyFailure still follows at its end. A front that does not care has that alone.
+    virtual void NotifyEntryFailure(KFailureCause /*cause*/, const std::string& /*archive*/,
+                                    const std::string& /*entry*/) {}
 };

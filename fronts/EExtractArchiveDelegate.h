@@ -24,6 +24,9 @@ public:
     // knows one.
     virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
                                const QString& /*entry*/) {}
+    // Each entry that failed, in the order the job met them, before the archive's NotifyFailure.
+    virtual void NotifyEntryFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
+                                    const QString& /*entry*/) {}
     virtual void NotifyCurrentExtractOutPath(const QString& /*path*/, bool /*isMultipleFile*/) {}
     virtual KOverwriteAnswer AskOverwrite(const QString& /*existName*/,
                                           const QString& /*existTime*/, quint64 /*existSize*/,

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CliReport</name>
+    <message>
+        <source>%1：“%2”：%3</source>
+        <translation>%1: “%2”: %3</translation>
+    </message>
+    <message>
+        <source>%1：正常</source>
+        <translation>%1: OK</translation>
+    </message>
+    <message>
+        <source>%1：测试未通过：%2</source>
+        <translation>%1: test failed: %2</translation>
+    </message>
+    <message>
+        <source>%1：是文件夹，不是压缩包</source>
+        <translation>%1: is a folder, not an archive</translation>
+    </message>
+</context>
+<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>
@@ -77,6 +96,9 @@
         <source>解压缩失败</source>
         <translation>Extraction failed</translation>
     </message>
+</context>
+<context>
+    <name>FailureText</name>
     <message>
         <source>密码错误</source>
         <translation>Wrong password</translation>

@@ -266,6 +266,55 @@ TEST(Cli, HostileInputGetsAClearErrorAndStaysInside) {
     EXPECT_EQ(Cli({"t", (dir / "whole.7z").string()}).status, 0);
 }
 
+ProcessResult CliIn(const char* lang, const std::vector<std::string>& args) {
+    std::vector<std::string> env = {
+        "-u",      "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE", std::string("LANG=") + lang,
+        QORVEX_CLI};
+    env.insert(env.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/env", env);
+}
+
+// "t" decodes every entry: each damaged one is named with its cause, in the user's language.
+TEST(Cli, TestNamesEveryDamagedEntry) {
+    TempDir dir;
+    const std::string middle = RandomBytes(60000, 11);
+    const std::string zip = MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.txt", "third"}});
+    WriteFile(dir / "crc.zip", WithDamagedMember(zip, middle));
+    WriteFile(dir / "whole.zip", zip);
+    // What an "a" killed half-way leaves.
+    WriteFile(dir / "truncated.zip", zip.substr(0, zip.size() / 2));
+    WriteFile(dir / "in" / "r.bin", middle);
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "r.7z").string(), (dir / "in" / "r.bin").string()}), 0);
+    WriteFile(dir / "damaged.7z", WithDamagedMember(ReadFile(dir / "r.7z"), middle));
+
+    struct Case {
+        const char* lang;
+        const char* archive;
+        int status;
+        std::string err;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "crc.zip", 1, "crc.zip: “b.bin”: The archive is damaged", ""},
+        {"zh_CN.UTF-8", "crc.zip", 1, "crc.zip：“b.bin”：压缩包已损坏", ""},
+        {"en_US.UTF-8", "truncated.zip", 1, "“b.bin”", ""},
+        {"en_US.UTF-8", "damaged.7z", 1, "damaged.7z: “r.bin”: The archive is damaged", ""},
+        {"en_US.UTF-8", "whole.zip", 0, "", "whole.zip: OK"},
+        {"zh_CN.UTF-8", "r.7z", 0, "", "r.7z：正常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.archive);
+        const ProcessResult result = CliIn(c.lang, {"t", (dir / c.archive).string()});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+        if (c.status == 0) {
+            EXPECT_TRUE(result.err.empty()) << result.err;
+        }
+    }
+    EXPECT_EQ(TreeOf(dir / "in"), (std::vector<std::string>{"r.bin"})) << "a test writes nothing";
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

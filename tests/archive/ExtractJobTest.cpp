@@ -284,6 +284,52 @@ TEST_F(ExtractJob, AFailedArchiveLeavesNoFolderItMadeEmpty) {
     ExpectOutcomes(front->log.Percents(), 0, 3);
 }
 
+// A test decodes every entry: each damaged one is named with its cause and the test goes on to
+// the next; the archive then fails. Nothing is written anywhere.
+TEST_F(ExtractJob, TestNamesEveryDamagedEntry) {
+    const std::string middle = RandomBytes(50000, 4);
+    const std::string last = RandomBytes(30000, 5);
+    const std::string zip = MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.bin", last}});
+    WriteFile(dir / "crc.zip", WithDamagedMember(zip, middle));
+    WriteFile(dir / "two-bad.zip", WithDamagedMember(WithDamagedMember(zip, middle), last));
+    WriteFile(dir / "truncated.zip", zip.substr(0, zip.find(middle) + middle.size() / 2));
+    WriteFile(dir / "in" / "r.bin", middle);
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "stored.7z").string(), (dir / "in" / "r.bin").string()}),
+              0);
+    WriteFile(dir / "damaged.7z", WithDamagedMember(ReadFile(dir / "stored.7z"), middle));
+    const std::vector<std::string> before = TreeOf(dir.Path());
+
+    const struct {
+        const char* archive;
+        std::vector<std::string> damaged;
+        size_t successes;
+    } cases[] = {
+        {"crc.zip", {"b.bin"}, 0},
+        {"two-bad.zip", {"b.bin", "c.bin"}, 0},
+        {"truncated.zip", {"b.bin"}, 0},
+        {"damaged.7z", {"r.bin"}, 0},
+        {"stored.7z", {}, 1},
+        {"two.zip", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto tester = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            tester, std::vector<std::wstring>{W(dir / c.archive)},
+            KExtractCallBackPreviewer::TestOnly{});
+        job->Start();
+        job.reset();
+        std::vector<Failure> expected;
+        for (const std::string& entry : c.damaged)
+            expected.push_back({KFailureCause::DamagedData, Utf8(dir / c.archive), entry});
+        EXPECT_EQ(tester->entryFailures, expected);
+        ExpectOutcomes(tester->log.Percents(), c.successes, 1 - c.successes);
+        EXPECT_TRUE(tester->outPaths.empty());
+        EXPECT_TRUE(tester->deleted.empty());
+    }
+    EXPECT_EQ(TreeOf(dir.Path()), before);
+}
+
 class ExtractProgress : public ::testing::Test {
 protected:
     int32_t Complete(uint64_t done, uint64_t at) {

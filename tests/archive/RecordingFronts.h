@@ -139,6 +139,11 @@ public:
         passwordQuestions.push_back(archivePath);
         return password;
     }
+    void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
+                            const std::string& entry) override {
+        std::lock_guard<std::mutex> guard(lock);
+        entryFailures.push_back({cause, archive, entry});
+    }
     void DeleteFileW(const std::string& path) override {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -157,6 +162,7 @@ public:
     std::vector<std::string> overwriteQuestions;
     std::vector<std::string> passwordQuestions;
     std::vector<std::string> deleted;
+    std::vector<Failure> entryFailures;
 };
 
 // A clock the test moves by hand; a job may read it on another thread (pause, resume).

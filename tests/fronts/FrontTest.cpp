@@ -146,6 +146,10 @@ public:
     void NotifyFailure(KFailureCause cause, const QString& archive, const QString& entry) override {
         failures.Add({cause, archive, entry, progress.Count()});
     }
+    void NotifyEntryFailure(KFailureCause cause, const QString& archive,
+                            const QString& entry) override {
+        entryFailures.Add({cause, archive, entry, progress.Count()});
+    }
     void NotifyCurrentExtractOutPath(const QString& path, bool multiple) override {
         outPath = path;
         isMultiple = multiple;
@@ -159,6 +163,7 @@ public:
     ProgressRecorder progress;
     CloseRecorder closes;
     FailureRecorder failures;
+    FailureRecorder entryFailures;
     Gate* overwriteGate = nullptr;
     std::optional<QString> password = QString();
     QString passwordAsked;
@@ -383,6 +388,41 @@ TEST(ExtractFront, AFailureReachesTheDelegateBeforeItsOutcome) {
         WaitUntilReleased([&] { return front->caller() == nullptr; });
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+// A test through the front the windows use: each damaged entry reaches the delegate before the
+// archive's failure and its -1.0.
+TEST(ExtractFront, TestNamesEachDamagedEntryBeforeTheOutcome) {
+    TempDir dir;
+    const std::string second = RandomBytes(40000, 2);
+    const std::string third = RandomBytes(40000, 3);
+    WriteFile(dir / "bad.zip",
+              WithDamagedMember(
+                  WithDamagedMember(MakeZip({{"a.txt", "a"}, {"b.bin", second}, {"c.bin", third}}),
+                                    second),
+                  third));
+    const QString archive = QString::fromStdString((dir / "bad.zip").string());
+    auto delegate = std::make_shared<ExtractDelegate>();
+    auto front = EExtractArchive::create();
+    front->setDelegate(delegate);
+    EXPECT_EQ(front->TestArchive({}), -1);
+    ASSERT_EQ(front->TestArchive({archive}), 0);
+    const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
+    EXPECT_EQ(percents.back(), -1.0);
+    const std::vector<FailureRecorder::Failure> entries = delegate->entryFailures.Failures();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].entry, "b.bin");
+    EXPECT_EQ(entries[1].entry, "c.bin");
+    for (const FailureRecorder::Failure& entry : entries) {
+        EXPECT_EQ(entry.cause, KFailureCause::DamagedData);
+        EXPECT_EQ(entry.archive, archive);
+    }
+    const std::vector<FailureRecorder::Failure> failures = delegate->failures.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].entry, "b.bin");
+    EXPECT_EQ(percents[failures[0].percentsBefore], -1.0);
+    WaitUntilReleased([&] { return front->caller() == nullptr; });
+    EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"bad.zip"}));
 }
 
 TEST(ExtractFront, DeleteRemovesFilesAndFolders) {

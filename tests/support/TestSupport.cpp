@@ -159,6 +159,14 @@ void Put32(std::string& out, uint32_t value) {
 
 } // namespace
 
+std::string WithDamagedMember(std::string archive, const std::string& content) {
+    const size_t at = archive.find(content);
+    if (at == std::string::npos || content.empty())
+        throw std::invalid_argument("the member is not stored in the archive");
+    archive[at + content.size() / 2] = static_cast<char>(~archive[at + content.size() / 2]);
+    return archive;
+}
+
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
     std::string zip;
     std::string central;

@@ -1,0 +1,31 @@
+#include "CliReport.h"
+
+#include <cstdio>
+
+#include "FailureText.h"
+
+namespace {
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "qorvex-cli: %s\n", text.toUtf8().constData());
+}
+
+} // namespace
+
+void CliReport::entryFailures(const std::vector<CliFailure>& failures) {
+    for (const CliFailure& failure : failures)
+        PrintError(tr("%1：“%2”：%3")
+                       .arg(failure.archive, failure.entry, FailureText::cause(failure.cause)));
+}
+
+void CliReport::testPassed(const QString& archive) {
+    std::printf("%s\n", tr("%1：正常").arg(archive).toUtf8().constData());
+}
+
+void CliReport::testFailed(const CliFailure& failure) {
+    PrintError(tr("%1：测试未通过：%2").arg(failure.archive, FailureText::cause(failure.cause)));
+}
+
+void CliReport::notAnArchiveFile(const QString& path) {
+    PrintError(tr("%1：是文件夹，不是压缩包").arg(path));
+}
