@@ -233,6 +233,7 @@ int CliCommands::extract(const QStringList& arguments) {
         return UsageError("nothing to extract");
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
+    CliReport::archiveProblems(progress->archiveProblems());
     const std::vector<bool> outcomes = progress->outcomes();
     int status = outcomes.size() == static_cast<size_t>(archives.size()) ? kExitOk : kExitFailed;
     for (size_t i = 0; i < outcomes.size() && i < static_cast<size_t>(archives.size()); ++i) {
@@ -268,6 +269,7 @@ int CliCommands::test(const QStringList& arguments) {
     front->TestArchive({archive});
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
+    CliReport::archiveProblems(progress->archiveProblems());
     CliReport::entryFailures(progress->entryFailures());
     const std::vector<CliFailure> failed = progress->archiveFailures();
     if (!failed.empty()) {

@@ -44,6 +44,16 @@ void CliProgress::NotifyFailure(KFailureCause cause, const QString& archivePath,
     m_archiveFailures.push_back({cause, archivePath, entry});
 }
 
+void CliProgress::NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_archiveProblems.push_back({problem, archivePath});
+}
+
+std::vector<CliProblem> CliProgress::archiveProblems() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_archiveProblems;
+}
+
 std::vector<CliFailure> CliProgress::entryFailures() const {
     std::lock_guard<std::mutex> guard(m_outcomeLock);
     return m_entryFailures;

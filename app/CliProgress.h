@@ -12,6 +12,12 @@
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
+// A problem of an archive as a whole that a job reported.
+struct CliProblem {
+    KArchiveProblem problem;
+    QString archive;
+};
+
 // A failure a job reported: the archive, and the entry inside it where the job named one.
 struct CliFailure {
     KFailureCause cause;
@@ -35,6 +41,7 @@ public:
                             const QString& entry) override;
     void NotifyFailure(KFailureCause cause, const QString& archivePath,
                        const QString& entry) override;
+    void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;
 
     // The outcome of each archive in the order the job ran them: true for success.
     std::vector<bool> outcomes() const;
@@ -42,6 +49,7 @@ public:
     std::vector<CliFailure> entryFailures() const;
     // The failure of each failed archive, in the order the job ran them.
     std::vector<CliFailure> archiveFailures() const;
+    std::vector<CliProblem> archiveProblems() const;
     // Ends the progress line so later output starts on a line of its own.
     void finish();
 
@@ -54,6 +62,7 @@ private:
     std::vector<bool> m_outcomes;
     std::vector<CliFailure> m_entryFailures;
     std::vector<CliFailure> m_archiveFailures;
+    std::vector<CliProblem> m_archiveProblems;
     bool m_lineOpen = false;
     int m_lastPlainPercent = -1;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "FailureText.h"
+#include "KFailureDiagnosis.h"
 
 namespace {
 
@@ -16,6 +17,20 @@ void CliReport::entryFailures(const std::vector<CliFailure>& failures) {
     for (const CliFailure& failure : failures)
         PrintError(tr("%1：“%2”：%3")
                        .arg(failure.archive, failure.entry, FailureText::cause(failure.cause)));
+}
+
+bool CliReport::archiveProblems(const std::vector<CliProblem>& problems) {
+    bool error = false;
+    for (const CliProblem& problem : problems) {
+        const QString text = FailureText::problem(problem.problem);
+        if (KFailureDiagnosis::MayLoseData(problem.problem)) {
+            error = true;
+            PrintError(tr("%1：错误：%2").arg(problem.archive, text));
+        } else {
+            PrintError(tr("%1：警告：%2").arg(problem.archive, text));
+        }
+    }
+    return error;
 }
 
 void CliReport::testPassed(const QString& archive) {

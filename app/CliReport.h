@@ -16,6 +16,9 @@ public:
     CliReport() = delete;
 
     static void entryFailures(const std::vector<CliFailure>& failures);
+    // Errors for the problems that may leave entries out, warnings for the others; true when
+    // there was an error.
+    static bool archiveProblems(const std::vector<CliProblem>& problems);
     static void testPassed(const QString& archive);
     static void testFailed(const CliFailure& failure);
     static void notAnArchiveFile(const QString& path);

@@ -17,6 +17,7 @@
 
 #include "CliArchiveCheck.h"
 #include "CliCommands.h"
+#include "CliReport.h"
 #include "CliTerminal.h"
 #include "EListArchive.h"
 #include "FrontLog.h"
@@ -112,7 +113,11 @@ int List(const char* archivePath, bool asTree) {
         PrintTree(path, entries);
     else
         PrintFlat(entries);
-    return kExitOk;
+    std::vector<CliProblem> problems;
+    for (const KArchiveProblem problem : lister->problems())
+        problems.push_back({problem, path});
+    std::fflush(stdout);
+    return CliReport::archiveProblems(problems) ? kExitFailed : kExitOk;
 }
 
 int Info() {

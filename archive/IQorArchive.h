@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "KArchiveProblem.h"
+
 // Statistics records of the engine, passed through untouched to update callbacks.
 struct CDirItemsStat;
 struct CFinishArchiveStat;
@@ -96,6 +98,10 @@ public:
     public:
         virtual int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) = 0;
         virtual int32_t ListItem(const KListItem* item) = 0;
+        // Once for each problem of an opened archive, after its entries.
+        virtual int32_t ArchiveProblem(const wchar_t* /*path*/, KArchiveProblem /*problem*/) {
+            return 0;
+        }
 
     protected:
         ~KisListCallBack() = default;
@@ -122,6 +128,11 @@ public:
                                             const wchar_t* name) = 0;
         virtual int32_t CryptoGetTextPassword(KEngineString* password) = 0;
         virtual int32_t ExtractResult(int32_t result) = 0;
+        // Once for each problem of the archive: those of the open right after OpenResult, those
+        // found while reading the entries before ExtractResult.
+        virtual int32_t ArchiveProblem(const wchar_t* /*name*/, KArchiveProblem /*problem*/) {
+            return 0;
+        }
 
     protected:
         ~KisExtractCallBack() = default;

@@ -15,6 +15,7 @@
 #include "CPP/Windows/ErrorMsg.h"
 #include "CPP/Windows/FileDir.h"
 #include "CPP/Windows/FileFind.h"
+#include "KArcProblems.h"
 #include "KCheckCallBack.h"
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
@@ -164,6 +165,8 @@ HRESULT RunList(KCommandContext& context, KListCallBack& callback) {
         if (proxy.Load(*link.GetArc(), nullptr) != S_OK)
             continue;
         KTreeWalker(proxy, *link.GetArc(), callback).Walk(k_Proxy_RootDirIndex, UString());
+        for (const KArchiveProblem problem : KArcProblems::Of(link))
+            callback.ArchiveProblem(path, problem);
     }
     return S_OK;
 }

@@ -141,6 +141,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strCachedPassword.clear();
     m_failureCause.reset();
     m_strFailedEntry.clear();
+    m_bEntriesMayBeMissing = false;
     m_strEntryName.clear();
     m_strEntryOutput.clear();
     m_bOpenPasswordAsked = false;
@@ -173,6 +174,8 @@ KFailureCause KExtractCallBackPreviewer::CauseOf(uint32_t result) const {
         return KFailureCause::Cancelled;
     if (m_failureCause && *m_failureCause != KFailureCause::Unknown)
         return *m_failureCause;
+    if (m_bEntriesMayBeMissing)
+        return KFailureCause::DamagedData;
     return KFailureDiagnosis::OfResult(result);
 }
 
@@ -201,6 +204,17 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
         NoteFailure(KFailureCause::DamagedData, "");
     else
         NoteFailure(KFailureDiagnosis::OfResult(static_cast<uint32_t>(result)), "");
+    return 0;
+}
+
+// The archive goes on with what can be read, but fails: what it lost is nobody's to see.
+int32_t KExtractCallBackPreviewer::ArchiveProblem(const wchar_t*, KArchiveProblem problem) {
+    m_front->NotifyArchiveProblem(problem, KToUtf8(m_strArchive));
+    if (KFailureDiagnosis::MayLoseData(problem)) {
+        m_bEntriesMayBeMissing = true;
+        if (m_nResult == 0)
+            m_nResult = 1;
+    }
     return 0;
 }
 

@@ -49,6 +49,7 @@ public:
     int32_t ReportExtractResult(int32_t, int32_t, const wchar_t*) override { return 0; }
     int32_t CryptoGetTextPassword(KEngineString* password) override;
     int32_t ExtractResult(int32_t) override { return 0; }
+    int32_t ArchiveProblem(const wchar_t* name, KArchiveProblem problem) override;
     int32_t Open_CheckBreak() override { return 0; }
     int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
     int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
@@ -83,6 +84,8 @@ private:
     int32_t m_nResult = 0;
     std::optional<KFailureCause> m_failureCause;
     std::string m_strFailedEntry;
+    // The engine found the archive itself damaged in a way that may leave entries out.
+    bool m_bEntriesMayBeMissing = false;
     // The entry being extracted, by its path inside the archive.
     std::string m_strEntryName;
     // A password asked while opening is one for encrypted headers: the archive failing to open

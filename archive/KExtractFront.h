@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "KArchiveProblem.h"
 #include "KJobFront.h"
 #include "KOverwriteAnswer.h"
 
@@ -24,4 +25,8 @@ public:
     // NotifyFailure still follows at its end. A front that does not care has that alone.
     virtual void NotifyEntryFailure(KFailureCause /*cause*/, const std::string& /*archive*/,
                                     const std::string& /*entry*/) {}
+    // A problem of the archive as a whole, as the engine finds it (the archive's path, UTF-8).
+    // One that may leave entries out fails the archive.
+    virtual void NotifyArchiveProblem(KArchiveProblem /*problem*/, const std::string& /*archive*/) {
+    }
 };

@@ -122,3 +122,9 @@ void EExtractArchive::NotifyEntryFailure(KFailureCause cause, const std::string&
         target.NotifyEntryFailure(cause, archivePath, entryPath);
     });
 }
+
+void EExtractArchive::NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) {
+    post([problem, archivePath = Text(archive)](EExtractArchiveDelegate& target) {
+        target.NotifyArchiveProblem(problem, archivePath);
+    });
+}

@@ -47,6 +47,7 @@ public:
     void DeleteFileW(const std::string& path) override;
     void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
                             const std::string& entry) override;
+    void NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) override;
 
     // "速度：N KB/s" up to 1048576 bytes per second, "速度：N MB/s" above.
     static QString SpeedText(int32_t bytesPerSecond);

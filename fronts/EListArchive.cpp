@@ -13,6 +13,7 @@ Q_LOGGING_CATEGORY(lcList, "qorvex.archive.list", QtWarningMsg)
 void EListArchive::ListArchive(const QString& path) {
     ListCallBackInterface callback(shared_from_this());
     m_files.clear();
+    m_problems.clear();
     const std::wstring archivePath = KFromUtf8(path.toStdString());
     KArchive archive;
     archive.List(archivePath.c_str(), &callback);
@@ -31,4 +32,8 @@ int EListArchive::CheckFile(const QString& path, qint32 errorCode, const QString
     qCInfo(lcList) << "code:" << errorCode;
     qCInfo(lcList).noquote() << "msg:" << message;
     return 0;
+}
+
+void EListArchive::ArchiveProblem(KArchiveProblem problem) {
+    m_problems.append(problem);
 }

@@ -2,9 +2,11 @@
 // runner's order: depth-first, every folder after its contents.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 
+#include "KArchiveProblem.h"
 #include "QorFileData.h"
 
 class EListArchive : public std::enable_shared_from_this<EListArchive> {
@@ -17,9 +19,13 @@ public:
     }
     explicit EListArchive(Token) {}
 
-    // Replaces files with the entries of the archive; a path that is no readable archive leaves
-    // it empty.
+    // Replaces files with the entries of the archive, and problems with what the engine found
+    // wrong with it; a path that is no readable archive leaves both empty.
     void ListArchive(const QString& path);
+    // The problems of the archive as a whole (headers, an unexpected end) of the last listing:
+    // some leave entries out of files.
+    QList<KArchiveProblem> problems() const { return m_problems; }
+    void ArchiveProblem(KArchiveProblem problem);
     // A copy: later listings do not change it.
     QorFileList getListFile() const { return m_files; }
     const QorFileList& files() const { return m_files; }
@@ -31,4 +37,5 @@ public:
 
 private:
     QorFileList m_files;
+    QList<KArchiveProblem> m_problems;
 };

@@ -1,10 +1,12 @@
-// The words for why an archive job failed, shared by the progress window and qorvex-cli: the
-// one place that words a KFailureCause.
+// The words for why an archive job failed and for what is wrong with an archive as a whole,
+// shared by the progress window and qorvex-cli: the one place that words a KFailureCause or a
+// KArchiveProblem.
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
 
+#include "KArchiveProblem.h"
 #include "KFailureCause.h"
 
 class FailureText {
@@ -14,4 +16,5 @@ public:
     FailureText() = delete;
 
     static QString cause(KFailureCause cause);
+    static QString problem(KArchiveProblem problem);
 };

@@ -53,3 +53,10 @@ QString ListCallBackInterface::TimeText(uint64_t ticks) {
                   parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return QString::fromLatin1(text);
 }
+
+int32_t ListCallBackInterface::ArchiveProblem(const wchar_t*, KArchiveProblem problem) {
+    if (!m_front)
+        return 1;
+    m_front->ArchiveProblem(problem);
+    return 0;
+}

@@ -22,6 +22,7 @@ public:
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override;
     int32_t ListItem(const KListItem* item) override;
+    int32_t ArchiveProblem(const wchar_t* path, KArchiveProblem problem) override;
 
     // "%Y-%m-%d %H:%M:%S" in local time of an engine time stamp (100 ns units since 1601 UTC);
     // empty when the local-time conversion cannot represent it.

@@ -19,6 +19,14 @@
         <source>%1：是文件夹，不是压缩包</source>
         <translation>%1: is a folder, not an archive</translation>
     </message>
+    <message>
+        <source>%1：错误：%2</source>
+        <translation>%1: error: %2</translation>
+    </message>
+    <message>
+        <source>%1：警告：%2</source>
+        <translation>%1: warning: %2</translation>
+    </message>
 </context>
 <context>
     <name>ECompressArchive</name>
@@ -130,6 +138,34 @@
     <message>
         <source>原因不明</source>
         <translation>Cause unknown</translation>
+    </message>
+    <message>
+        <source>文件头已损坏</source>
+        <translation>The headers are damaged</translation>
+    </message>
+    <message>
+        <source>压缩包意外结束</source>
+        <translation>Unexpected end of archive</translation>
+    </message>
+    <message>
+        <source>压缩包结尾之后还有数据</source>
+        <translation>There is data after the end of the archive</translation>
+    </message>
+    <message>
+        <source>压缩包的开头缺失</source>
+        <translation>The start of the archive is missing</translation>
+    </message>
+    <message>
+        <source>无法确认压缩包的开头</source>
+        <translation>The start of the archive cannot be confirmed</translation>
+    </message>
+    <message>
+        <source>不支持的功能</source>
+        <translation>Unsupported feature</translation>
+    </message>
+    <message>
+        <source>数据错误</source>
+        <translation>Data error</translation>
     </message>
 </context>
 <context>

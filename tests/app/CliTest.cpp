@@ -315,6 +315,47 @@ TEST(Cli, TestNamesEveryDamagedEntry) {
     EXPECT_EQ(TreeOf(dir / "in"), (std::vector<std::string>{"r.bin"})) << "a test writes nothing";
 }
 
+// Problems of an archive as a whole are told by l, x and t; they exit 1 where entries may be
+// missing and only warn otherwise.
+TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {
+    TempDir dir;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    struct Case {
+        const char* lang;
+        const char* archive;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "cut.tar", 1, {"cut.tar: error: Unexpected end of archive"}},
+        {"zh_CN.UTF-8", "cut.tar", 1, {"cut.tar：错误：压缩包意外结束"}},
+        {"en_US.UTF-8",
+         "headers.tar",
+         1,
+         {"headers.tar: error: The headers are damaged",
+          "headers.tar: warning: There is data after the end of the archive"}},
+        {"en_US.UTF-8", "tail.zip", 0, {"tail.zip: warning: There is data after the end"}},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = (dir / c.archive).string();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"l", archive},
+                 {"x", archive, "-o", (dir / "out" / c.lang / c.archive).string()},
+                 {"t", archive}}) {
+            SCOPED_TRACE(std::string(c.lang) + " " + args[0] + " " + c.archive);
+            const ProcessResult result = CliIn(c.lang, args);
+            EXPECT_EQ(result.status, c.status) << result.err;
+            for (const std::string& text : c.said)
+                EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
+        }
+    }
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

@@ -330,6 +330,54 @@ TEST_F(ExtractJob, TestNamesEveryDamagedEntry) {
     EXPECT_EQ(TreeOf(dir.Path()), before);
 }
 
+// Problems of the archive as a whole reach the front; one that may leave entries out fails the
+// archive even when every entry the engine found was written, the others only warn.
+TEST_F(ExtractJob, ArchiveProblemsReachTheFront) {
+    using P = KArchiveProblem;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    const struct {
+        const char* archive;
+        std::vector<P> problems;
+        std::vector<std::string> written;
+        size_t successes;
+    } cases[] = {
+        {"cut.tar", {P::UnexpectedEnd}, {"a.txt"}, 0},
+        {"headers.tar", {P::HeadersError, P::DataAfterEnd}, {"a.txt", "b.bin"}, 0},
+        {"tail.zip", {P::DataAfterEnd}, {"a.txt"}, 1},
+        {"one.7z", {}, {"a.txt", "b.txt"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        const fs::path out = dir / "out" / c.archive;
+        RunJob(extracting, out, {dir / c.archive});
+        std::vector<std::pair<P, std::string>> expected;
+        for (const P problem : c.problems)
+            expected.push_back({problem, Utf8(dir / c.archive)});
+        EXPECT_EQ(extracting->problems, expected);
+        EXPECT_EQ(TreeOf(out), c.written);
+        ExpectOutcomes(extracting->log.Percents(), c.successes, 1 - c.successes);
+        if (c.successes == 0) {
+            ASSERT_EQ(extracting->failures.Entries().size(), 1u);
+            EXPECT_EQ(extracting->failures.Entries()[0].cause, KFailureCause::DamagedData);
+        }
+
+        auto testing = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            testing, std::vector<std::wstring>{W(dir / c.archive)},
+            KExtractCallBackPreviewer::TestOnly{});
+        job->Start();
+        job.reset();
+        EXPECT_EQ(testing->problems, expected);
+        ExpectOutcomes(testing->log.Percents(), c.successes, 1 - c.successes);
+    }
+}
+
 class ExtractProgress : public ::testing::Test {
 protected:
     int32_t Complete(uint64_t done, uint64_t at) {

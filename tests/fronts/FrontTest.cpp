@@ -9,6 +9,7 @@
 
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "EListArchive.h"
 #include "TestSupport.h"
 
 namespace qorvex::test {
@@ -423,6 +424,37 @@ TEST(ExtractFront, TestNamesEachDamagedEntryBeforeTheOutcome) {
     EXPECT_EQ(percents[failures[0].percentsBefore], -1.0);
     WaitUntilReleased([&] { return front->caller() == nullptr; });
     EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"bad.zip"}));
+}
+
+// The listing keeps what the engine found wrong with the archive, beside the entries it could
+// still read; the next listing starts afresh.
+TEST(ListFront, ArchiveProblemsOfTheLastListing) {
+    using P = KArchiveProblem;
+    TempDir dir;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "whole.tar", tar);
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    const struct {
+        const char* archive;
+        QList<P> problems;
+        qsizetype entries;
+    } cases[] = {
+        {"cut.tar", {P::UnexpectedEnd}, 2},
+        {"headers.tar", {P::HeadersError, P::DataAfterEnd}, 2},
+        {"tail.zip", {P::DataAfterEnd}, 1},
+        {"whole.tar", {}, 3},
+    };
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        lister->ListArchive(QString::fromStdString((dir / c.archive).string()));
+        EXPECT_EQ(lister->problems(), c.problems);
+        EXPECT_EQ(lister->getListFile().size(), c.entries);
+    }
 }
 
 TEST(ExtractFront, DeleteRemovesFilesAndFolders) {
