@@ -234,15 +234,13 @@ int CliCommands::extract(const QStringList& arguments) {
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
     CliReport::archiveProblems(progress->archiveProblems());
+    CliReport::entryFailures(progress->entryFailures());
     const std::vector<bool> outcomes = progress->outcomes();
-    int status = outcomes.size() == static_cast<size_t>(archives.size()) ? kExitOk : kExitFailed;
-    for (size_t i = 0; i < outcomes.size() && i < static_cast<size_t>(archives.size()); ++i) {
-        if (!outcomes[i])
-            status =
-                Failure(archives[static_cast<int>(i)] + ": extraction failed (not an archive, "
-                                                        "damaged, wrong password or cancelled)");
-    }
-    return status;
+    const std::vector<CliFailure> failures = progress->archiveFailures();
+    for (const CliFailure& failure : failures)
+        CliReport::extractionFailed(failure);
+    const bool allEnded = outcomes.size() == static_cast<size_t>(archives.size());
+    return allEnded && failures.empty() ? kExitOk : kExitFailed;
 }
 
 int CliCommands::test(const QStringList& arguments) {

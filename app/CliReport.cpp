@@ -41,6 +41,10 @@ void CliReport::testFailed(const CliFailure& failure) {
     PrintError(tr("%1：测试未通过：%2").arg(failure.archive, FailureText::cause(failure.cause)));
 }
 
+void CliReport::extractionFailed(const CliFailure& failure) {
+    PrintError(tr("%1：解压缩失败：%2").arg(failure.archive, FailureText::cause(failure.cause)));
+}
+
 void CliReport::notAnArchiveFile(const QString& path) {
     PrintError(tr("%1：是文件夹，不是压缩包").arg(path));
 }

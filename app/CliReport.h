@@ -21,5 +21,6 @@ public:
     static bool archiveProblems(const std::vector<CliProblem>& problems);
     static void testPassed(const QString& archive);
     static void testFailed(const CliFailure& failure);
+    static void extractionFailed(const CliFailure& failure);
     static void notAnArchiveFile(const QString& path);
 };

@@ -275,11 +275,10 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         m_strEntryOutput.clear();
         return 0;
     }
-    // A test names every damaged entry, so it goes on past one.
-    if (m_bTestOnly)
-        return 0;
+    // The engine goes on with the next entry: one bad entry costs only itself, and the archive
+    // still ends as a failure.
     DeleteEntryOutput();
-    return 1;
+    return 0;
 }
 
 int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {

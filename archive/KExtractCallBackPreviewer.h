@@ -1,7 +1,8 @@
 // The extraction job: one worker thread extracts whole archives one after the other, or chosen
 // entries of one archive, asking its front about overwrites and passwords, and reporting
 // progress and the outcome of each archive, with the cause of a failure. A failed archive leaves
-// neither the entry it was writing nor a folder it made and left empty. The same job tests
+// neither the entry it was writing nor a folder it made and left empty. An entry that fails
+// leaves no file and is told to the front; the job goes on with the next one. The same job tests
 // archives: every entry is decoded and checked, nothing is written.
 #pragma once
 

@@ -27,6 +27,10 @@
         <source>%1：警告：%2</source>
         <translation>%1: warning: %2</translation>
     </message>
+    <message>
+        <source>%1：解压缩失败：%2</source>
+        <translation>%1: extraction failed: %2</translation>
+    </message>
 </context>
 <context>
     <name>ECompressArchive</name>

@@ -315,6 +315,26 @@ TEST(Cli, TestNamesEveryDamagedEntry) {
     EXPECT_EQ(TreeOf(dir / "in"), (std::vector<std::string>{"r.bin"})) << "a test writes nothing";
 }
 
+// x goes on past a damaged entry: the good ones after it are written, the bad one is named and
+// leaves nothing, and the exit status tells the script.
+TEST(Cli, ExtractionGoesOnPastADamagedEntry) {
+    TempDir dir;
+    const std::string middle = RandomBytes(60000, 12);
+    WriteFile(dir / "crc.zip",
+              WithDamagedMember(
+                  MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.txt", "third"}}), middle));
+    const ProcessResult result =
+        CliIn("en_US.UTF-8", {"x", (dir / "crc.zip").string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"a.txt", "c.txt"}));
+    EXPECT_EQ(ReadFile(dir / "out" / "c.txt"), "third");
+    EXPECT_NE(result.err.find("crc.zip: “b.bin”: The archive is damaged"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("crc.zip: extraction failed: The archive is damaged"),
+              std::string::npos)
+        << result.err;
+}
+
 // Problems of an archive as a whole are told by l, x and t; they exit 1 where entries may be
 // missing and only warn otherwise.
 TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {

@@ -284,6 +284,46 @@ TEST_F(ExtractJob, AFailedArchiveLeavesNoFolderItMadeEmpty) {
     ExpectOutcomes(front->log.Percents(), 0, 3);
 }
 
+// One damaged entry costs only itself: the entries after it are written too, its own output goes
+// (a renamed one's new file only), and the archive still fails, naming it.
+TEST_F(ExtractJob, AFailedEntryCostsOnlyItself) {
+    const std::string middle = RandomBytes(50000, 4);
+    WriteFile(
+        dir / "crc.zip",
+        WithDamagedMember(MakeZip({{"a.txt", "first"}, {"d/b.bin", middle}, {"d/c.txt", "third"}}),
+                          middle));
+    const struct {
+        const char* name;
+        bool existing;
+        std::vector<std::string> tree;
+        const char* deleted;
+    } cases[] = {
+        {"into an empty folder", false, {"a.txt", "d", "d/c.txt"}, "d/b.bin"},
+        {"beside a file kept", true, {"a.txt", "d", "d/b.bin", "d/c.txt"}, "d/b_1.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        if (c.existing)
+            WriteFile(out / "d" / "b.bin", "the user's own file");
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = KOverwriteAnswer::KeepBoth;
+        RunJob(extracting, out, {dir / "crc.zip"});
+        EXPECT_EQ(TreeOf(out), c.tree);
+        EXPECT_EQ(ReadFile(out / "a.txt"), "first");
+        EXPECT_EQ(ReadFile(out / "d" / "c.txt"), "third");
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(out / "d" / "b.bin"), "the user's own file");
+        }
+        EXPECT_EQ(extracting->deleted,
+                  (std::vector<std::string>{fs::canonical(out).string() + "/" + c.deleted}));
+        const Failure expected{KFailureCause::DamagedData, Utf8(dir / "crc.zip"), "d/b.bin"};
+        EXPECT_EQ(extracting->entryFailures, (std::vector<Failure>{expected}));
+        EXPECT_EQ(extracting->failures.Entries(), (std::vector<Failure>{expected}));
+        ExpectOutcomes(extracting->log.Percents(), 0, 1);
+    }
+}
+
 // A test decodes every entry: each damaged one is named with its cause and the test goes on to
 // the next; the archive then fails. Nothing is written anywhere.
 TEST_F(ExtractJob, TestNamesEveryDamagedEntry) {
