@@ -144,6 +144,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_bEntriesMayBeMissing = false;
     m_strEntryName.clear();
     m_strEntryOutput.clear();
+    m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
 }
 
@@ -245,8 +246,22 @@ int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t
     m_strEntryOutput.clear();
     m_strEntryName = name ? KToUtf8(name) : std::string();
     if (name && !isFolder && askExtractMode == kExtractMode)
-        m_strEntryOutput = KEntryOutput::Find(KToUtf8(m_strOutDir), m_strEntryName);
+        m_strEntryOutput = EntryOutput();
     return 0;
+}
+
+// The engine opened the entry's file before announcing it. Told to keep both files of a
+// conflict, it renames the entry on its own for every later conflict, so only then is the file
+// looked up among those this process holds open.
+std::string KExtractCallBackPreviewer::EntryOutput() {
+    if (m_rememberedOverwrite != KOverwriteAnswer::KeepBoth) {
+        if (m_strResolvedOutDir.empty())
+            m_strResolvedOutDir = KEntryOutput::Resolve(KToUtf8(m_strOutDir));
+        std::string written = KEntryOutput::AsWritten(m_strResolvedOutDir, m_strEntryName);
+        if (!written.empty())
+            return written;
+    }
+    return KEntryOutput::Find(KToUtf8(m_strOutDir), m_strEntryName);
 }
 
 // The engine reports an entry it could not write (a file below a link that leaves the

@@ -73,6 +73,7 @@ private:
     KFailureCause CauseOf(uint32_t result) const;
     void RemovePartialOutput(const KCreatedFolders& created);
     void DeleteEntryOutput();
+    std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
 
     std::shared_ptr<KExtractFront> m_front;
@@ -97,4 +98,6 @@ private:
     // The file this job is writing for the current entry; empty when it writes none (a skipped
     // entry, a folder, a file that existed before and is kept, or one written whole).
     std::string m_strEntryOutput;
+    // The destination with its links resolved, once the engine has made it.
+    std::string m_strResolvedOutDir;
 };

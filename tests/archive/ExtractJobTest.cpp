@@ -6,6 +6,7 @@
 #include <future>
 
 #include "BridgeTestSupport.h"
+#include "KEntryOutput.h"
 #include "KExtractCallBackPreviewer.h"
 #include "RecordingFronts.h"
 #include "RecordingTargets.h"
@@ -322,6 +323,76 @@ TEST_F(ExtractJob, AFailedEntryCostsOnlyItself) {
         EXPECT_EQ(extracting->failures.Entries(), (std::vector<Failure>{expected}));
         ExpectOutcomes(extracting->log.Percents(), 0, 1);
     }
+}
+
+// The file a failed entry leaves goes whatever the answer to its conflict and however its path
+// is written, and never a file that was there before.
+TEST_F(ExtractJob, AFailedEntryRemovesOnlyTheFileTheEngineWroteForIt) {
+    const std::string middle = RandomBytes(50000, 7);
+    const struct {
+        const char* name;
+        const char* entry;
+        bool existing;
+        KOverwriteAnswer answer;
+        const char* deleted;
+        const char* keptContent;
+    } cases[] = {
+        {"plain path", "d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
+        {"path with a dot part", "./d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
+        {"replacing", "d/b.bin", true, KOverwriteAnswer::OverwriteAll, "d/b.bin", nullptr},
+        {"skipping", "d/b.bin", true, KOverwriteAnswer::SkipAll, nullptr, "mine"},
+        {"keeping both", "d/b.bin", true, KOverwriteAnswer::KeepBoth, "d/b_1.bin", "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = dir / (std::string(c.name) + ".zip");
+        WriteFile(archive,
+                  WithDamagedMember(MakeZip({{"a.txt", "first"}, {c.entry, middle}}), middle));
+        const fs::path out = dir / "out" / c.name;
+        if (c.existing)
+            WriteFile(out / "d" / "b.bin", "mine");
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = c.answer;
+        RunJob(extracting, out, {archive});
+        std::vector<std::string> deleted;
+        if (c.deleted)
+            deleted.push_back(fs::canonical(out).string() + "/" + c.deleted);
+        EXPECT_EQ(extracting->deleted, deleted);
+        if (c.keptContent) {
+            EXPECT_EQ(ReadFile(out / "d" / "b.bin"), c.keptContent);
+        } else {
+            EXPECT_FALSE(fs::exists(out / "d" / "b.bin"));
+        }
+        EXPECT_EQ(ReadFile(out / "a.txt"), "first");
+        // A skipped entry is not decoded, so it cannot fail.
+        const size_t failures = c.answer == KOverwriteAnswer::SkipAll ? 0 : 1;
+        ExpectOutcomes(extracting->log.Percents(), 1 - failures, failures);
+    }
+}
+
+TEST(EntryOutput, TheEnginesPathOnlyForPathsItWritesAsTheyStand) {
+    const struct {
+        const char* entry;
+        const char* written;
+    } cases[] = {
+        {"a.txt", "/out/a.txt"},
+        {"d/e/中文 名.txt", "/out/d/e/中文 名.txt"},
+        {"..a/b..", "/out/..a/b.."},
+        {"./a.txt", ""},
+        {"d/../a.txt", ""},
+        {"d//a.txt", ""},
+        {"/a.txt", ""},
+        {"d/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KEntryOutput::AsWritten("/out", c.entry), c.written) << c.entry;
+    EXPECT_EQ(KEntryOutput::AsWritten("", "a.txt"), "");
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(KEntryOutput::Resolve((dir / "link").string()), fs::canonical(dir / "real").string());
+    EXPECT_EQ(KEntryOutput::Resolve((dir / "missing").string()), "");
 }
 
 // A test decodes every entry: each damaged one is named with its cause and the test goes on to
