@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CliReport.h"
 #include "CliTerminal.h"
 
 namespace {
@@ -94,15 +95,17 @@ void CliProgress::finish() {
 std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archivePath) {
     if (m_password)
         return *m_password;
-    // Without a terminal to ask on, the engine tries the empty password.
-    if (!CliTerminal::isInteractive())
-        return QString();
+    // Without a terminal to ask on, the archive is given up: the empty password would only fail
+    // later with a less helpful message.
+    if (!CliTerminal::isInteractive()) {
+        m_passwordUnavailable = true;
+        return std::nullopt;
+    }
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
     if (m_lineOpen)
         std::fputc('\n', stdout);
     m_lineOpen = false;
-    return CliTerminal::askSecret(QStringLiteral("Password for %1: ").arg(archivePath))
-        .value_or(QString());
+    return CliTerminal::askSecret(CliReport::passwordPrompt(archivePath)).value_or(QString());
 }
 
 KOverwriteAnswer CliProgress::AskOverwrite(const QString& existName, const QString&,

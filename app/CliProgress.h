@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     // The failure of each failed archive, in the order the job ran them.
     std::vector<CliFailure> archiveFailures() const;
     std::vector<CliProblem> archiveProblems() const;
+    // True when a password was needed with neither a terminal nor a password to give.
+    bool passwordUnavailable() const { return m_passwordUnavailable; }
     // Ends the progress line so later output starts on a line of its own.
     void finish();
 
@@ -63,6 +66,7 @@ private:
     std::vector<CliFailure> m_entryFailures;
     std::vector<CliFailure> m_archiveFailures;
     std::vector<CliProblem> m_archiveProblems;
+    std::atomic<bool> m_passwordUnavailable{false};
     bool m_lineOpen = false;
     int m_lastPlainPercent = -1;
 };

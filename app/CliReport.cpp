@@ -48,3 +48,23 @@ void CliReport::extractionFailed(const CliFailure& failure) {
 void CliReport::notAnArchiveFile(const QString& path) {
     PrintError(tr("%1：是文件夹，不是压缩包").arg(path));
 }
+
+void CliReport::missingEntry(const QString& archive, const QString& entry) {
+    PrintError(tr("%1：没有“%2”这一项，什么也没有解压").arg(archive, entry));
+}
+
+void CliReport::emptyPasswordFile(const QString& path) {
+    PrintError(tr("%1：第一行是空的，不接受空密码").arg(path));
+}
+
+void CliReport::passwordNeeded(const QString& archive) {
+    PrintError(tr("%1：需要密码，但没有终端可以询问；请用 --password-file 提供").arg(archive));
+}
+
+void CliReport::wrongPassword(const QString& archive) {
+    PrintError(tr("%1：%2").arg(archive, FailureText::cause(KFailureCause::WrongPassword)));
+}
+
+QString CliReport::passwordPrompt(const QString& archive) {
+    return tr("“%1”的密码：").arg(archive);
+}

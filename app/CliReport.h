@@ -23,4 +23,10 @@ public:
     static void testFailed(const CliFailure& failure);
     static void extractionFailed(const CliFailure& failure);
     static void notAnArchiveFile(const QString& path);
+    static void missingEntry(const QString& archive, const QString& entry);
+    static void emptyPasswordFile(const QString& path);
+    // An archive that needs a password where none can be asked (no terminal, no file).
+    static void passwordNeeded(const QString& archive);
+    static void wrongPassword(const QString& archive);
+    static QString passwordPrompt(const QString& archive);
 };

@@ -219,6 +219,16 @@ int32_t KExtractCallBackPreviewer::ArchiveProblem(const wchar_t*, KArchiveProble
     return 0;
 }
 
+// Chosen entries of which the archive has none: nothing was extracted, which is no success.
+int32_t KExtractCallBackPreviewer::ThereAreNoFiles() {
+    if (m_vecItems.empty())
+        return 0;
+    if (m_nResult == 0)
+        m_nResult = 1;
+    NoteFailure(KFailureCause::MissingFile, "");
+    return 0;
+}
+
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
     BeginProgress(total);
     return 0;

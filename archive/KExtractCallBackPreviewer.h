@@ -37,7 +37,7 @@ public:
 
     int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
     int32_t OpenResult(const wchar_t* name, int32_t result) override;
-    int32_t ThereAreNoFiles() override { return 0; }
+    int32_t ThereAreNoFiles() override;
     int32_t SetTotal(uint64_t total) override;
     int32_t SetCompleted(const uint64_t* completed) override;
     int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "KArchiveProblem.h"
 #include "QorFileData.h"
@@ -26,6 +28,15 @@ public:
     // some leave entries out of files.
     QList<KArchiveProblem> problems() const { return m_problems; }
     void ArchiveProblem(KArchiveProblem problem);
+
+    // Asked when an archive's names are encrypted: the password, or none to stop the opening.
+    // Without a question the empty password is tried, so such an archive lists nothing.
+    void setPasswordQuestion(std::function<std::optional<QString>()> question) {
+        m_passwordQuestion = std::move(question);
+    }
+    // True when the last listing needed a password to open its archive.
+    bool passwordAsked() const { return m_passwordAsked; }
+    std::optional<QString> OpenPassword();
     // A copy: later listings do not change it.
     QorFileList getListFile() const { return m_files; }
     const QorFileList& files() const { return m_files; }
@@ -38,4 +49,6 @@ public:
 private:
     QorFileList m_files;
     QList<KArchiveProblem> m_problems;
+    std::function<std::optional<QString>()> m_passwordQuestion;
+    bool m_passwordAsked = false;
 };

@@ -31,6 +31,26 @@
         <source>%1：解压缩失败：%2</source>
         <translation>%1: extraction failed: %2</translation>
     </message>
+    <message>
+        <source>%1：没有“%2”这一项，什么也没有解压</source>
+        <translation>%1: there is no entry “%2”; nothing was extracted</translation>
+    </message>
+    <message>
+        <source>%1：第一行是空的，不接受空密码</source>
+        <translation>%1: the first line is empty; an empty password is refused</translation>
+    </message>
+    <message>
+        <source>%1：需要密码，但没有终端可以询问；请用 --password-file 提供</source>
+        <translation>%1: a password is needed and there is no terminal to ask on; give it with --password-file</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>“%1”的密码：</source>
+        <translation>Password for %1: </translation>
+    </message>
 </context>
 <context>
     <name>ECompressArchive</name>

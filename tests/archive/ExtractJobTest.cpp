@@ -175,6 +175,15 @@ TEST_F(ExtractJob, ChosenEntriesOfOneArchive) {
     ExpectOutcomes(chosen->log.Percents(), 1, 0);
 }
 
+// Chosen entries that the archive does not hold: nothing is written, and that is no success.
+TEST_F(ExtractJob, ChosenEntriesTheArchiveLacksFail) {
+    RunJob(front, dir / "out", {dir / "one.7z"}, {L"nope.txt", L"no/such"});
+    EXPECT_FALSE(fs::exists(dir / "out") && !TreeOf(dir / "out").empty());
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::MissingFile, Utf8(dir / "one.7z"), ""}}));
+}
+
 TEST_F(ExtractJob, StopPreventsLaterArchives) {
     ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
               0);
