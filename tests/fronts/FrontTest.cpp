@@ -440,7 +440,7 @@ TEST(ListFront, ArchiveProblemsOfTheLastListing) {
     WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
     const struct {
         const char* archive;
-        QList<P> problems;
+        std::vector<P> problems;
         qsizetype entries;
     } cases[] = {
         {"cut.tar", {P::UnexpectedEnd}, 2},
@@ -452,7 +452,9 @@ TEST(ListFront, ArchiveProblemsOfTheLastListing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         lister->ListArchive(QString::fromStdString((dir / c.archive).string()));
-        EXPECT_EQ(lister->problems(), c.problems);
+        // As a vector: QList's comparison of two empty lists hands memcmp null pointers.
+        const QList<P> problems = lister->problems();
+        EXPECT_EQ(std::vector<P>(problems.begin(), problems.end()), c.problems);
         EXPECT_EQ(lister->getListFile().size(), c.entries);
     }
 }
