@@ -13,8 +13,6 @@ constexpr uint32_t kNotAFile = 267;
 // The test reports the path itself as its message; the code tells what is wrong.
 const char* Verdict(uint32_t code) {
     switch (code) {
-    case 0:
-        return "OK";
     case kFileNotFound:
         return "no such file";
     case kNotAFile:
@@ -26,8 +24,6 @@ const char* Verdict(uint32_t code) {
 
 class Reporter final : public IQorArchive::KisListCallBack {
 public:
-    explicit Reporter(bool reportSuccess) : m_reportSuccess(reportSuccess) {}
-
     int32_t Open_CheckBreak() override { return 0; }
     int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
     int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
@@ -37,8 +33,6 @@ public:
         return 0;
     }
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
-        if (code == 0 && m_reportSuccess)
-            std::printf("%s: %s\n", KToUtf8(path).c_str(), Verdict(code));
         if (code != 0)
             std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(), Verdict(code));
         m_failed = m_failed || code != 0;
@@ -49,16 +43,15 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    bool m_reportSuccess;
     bool m_failed = false;
 };
 
 } // namespace
 
-int CliArchiveCheck::run(const QString& path, bool reportSuccess) {
+int CliArchiveCheck::run(const QString& path) {
     const std::wstring wide = path.toStdWString();
     IQorArchive* archive = CreateArchive();
-    Reporter reporter(reportSuccess);
+    Reporter reporter;
     const uint32_t result = archive->Check(wide.c_str(), &reporter);
     DestroyArchive(archive);
     return reporter.failed() || result != 0 ? 1 : 0;

@@ -1,5 +1,5 @@
-// Tests that a path opens as an archive and says what is wrong when it does not; "t" reports
-// success too, the listing only tells an unreadable archive from an empty one with it.
+// Tests that a path opens as an archive and says what is wrong when it does not: the listing
+// tells an unreadable archive from an empty one with it.
 #pragma once
 
 #include <QString>
@@ -7,5 +7,5 @@
 class CliArchiveCheck {
 public:
     // 0 when the archive opens, 1 (after a message on stderr) when it does not.
-    static int run(const QString& path, bool reportSuccess);
+    static int run(const QString& path);
 };

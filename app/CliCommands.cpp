@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThreadPool>
 #include <chrono>
 #include <cstdio>
@@ -11,10 +12,13 @@
 #include <thread>
 
 #include "CliArchiveCheck.h"
+#include "CliListing.h"
 #include "CliProgress.h"
+#include "CliReport.h"
 #include "CliTerminal.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "EListArchive.h"
 
 namespace {
 
@@ -33,14 +37,74 @@ int Failure(const QString& message) {
     return kExitFailed;
 }
 
-std::optional<QString> ReadPasswordFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+// The password of --password-file, read before any work is done: none when the option is
+// absent. An unreadable file or an empty first line ends the command with the status set: an
+// empty password would make an archive without one, or open nothing.
+std::optional<QString> PasswordFromFile(const QCommandLineParser& parser, int& status) {
+    status = kExitOk;
+    if (!parser.isSet("password-file"))
         return std::nullopt;
+    const QString path = parser.value("password-file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        status = Failure(path + ": cannot read the password file");
+        return std::nullopt;
+    }
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
+    if (line.isEmpty()) {
+        CliReport::emptyPasswordFile(path);
+        status = kExitUsage;
+        return std::nullopt;
+    }
     return QString::fromUtf8(line);
+}
+
+void AddPasswordFile(QCommandLineParser& parser) {
+    parser.addOption({"password-file",
+                      "The password, from the first line of FILE (not empty). Without it the "
+                      "password is asked on the terminal; without a terminal the command "
+                      "fails where one is needed.",
+                      "FILE"});
+}
+
+// Lists an archive for a command, asking for the password of encrypted names like the job
+// would: from the file, else on the terminal, else not at all. asked: what the terminal gave.
+std::shared_ptr<EListArchive> ListForCommand(const QString& archive,
+                                             const std::optional<QString>& filePassword,
+                                             std::optional<QString>& asked) {
+    auto lister = EListArchive::create();
+    lister->setPasswordQuestion([&]() -> std::optional<QString> {
+        if (filePassword)
+            return filePassword;
+        if (!CliTerminal::isInteractive())
+            return std::nullopt;
+        asked = CliTerminal::askSecret(CliReport::passwordPrompt(archive));
+        return asked;
+    });
+    lister->ListArchive(archive);
+    lister->setPasswordQuestion({});
+    return lister;
+}
+
+// The entries asked for that the listing lacks; folders count with or without their "/".
+QStringList MissingEntries(const QorFileList& listed, const QStringList& wanted) {
+    QSet<QString> paths;
+    for (const QorFileDataPtr& entry : listed) {
+        QString path = entry->fileFullPath();
+        while (path.endsWith('/'))
+            path.chop(1);
+        paths.insert(path);
+    }
+    QStringList missing;
+    for (QString entry : wanted) {
+        while (entry.endsWith('/'))
+            entry.chop(1);
+        if (!paths.contains(entry))
+            missing << entry;
+    }
+    return missing;
 }
 
 // Missing inputs are reported before any job starts.
@@ -94,7 +158,8 @@ int CliCommands::compress(const QStringList& arguments) {
                       "\"7.96GB-双层DVD\", or just \"25MB\") or a plain number of megabytes.",
                       "LABEL"});
     parser.addOption({"password", "Ask for a password (twice, without echo)."});
-    parser.addOption({"password-file", "Read the password from the first line of FILE.", "FILE"});
+    parser.addOption(
+        {"password-file", "Read the password from the first line of FILE (not empty).", "FILE"});
     parser.addOption(
         {"alone", "One archive per input, each named after it, into DIR (zip, level 1).", "DIR"});
     parser.addPositionalArgument("ARCHIVE", "The archive to create (not with --alone).");
@@ -130,13 +195,11 @@ int CliCommands::compress(const QStringList& arguments) {
         ECompressArchive::GetSubSection(volume, ECompressArchive::SizeUnit::Megabytes).isEmpty())
         return UsageError("unknown volume size: " + volume);
 
-    QString password;
-    if (parser.isSet("password-file")) {
-        const std::optional<QString> read = ReadPasswordFile(parser.value("password-file"));
-        if (!read)
-            return Failure(parser.value("password-file") + ": cannot read the password file");
-        password = *read;
-    } else if (parser.isSet("password")) {
+    int status = kExitOk;
+    QString password = PasswordFromFile(parser, status).value_or(QString());
+    if (status != kExitOk)
+        return status;
+    if (!parser.isSet("password-file") && parser.isSet("password")) {
         if (!CliTerminal::isInteractive())
             return UsageError("--password needs a terminal; use --password-file in scripts");
         const std::optional<QString> first = CliTerminal::askSecret("Password: ");
@@ -186,10 +249,7 @@ int CliCommands::extract(const QStringList& arguments) {
                       "Without it the question is asked on the terminal; without a "
                       "terminal the file is skipped.",
                       "rename|replace|skip"});
-    parser.addOption({"password-file",
-                      "The password, from the first line of FILE. Without it the "
-                      "password is asked on the terminal (empty without one).",
-                      "FILE"});
+    AddPasswordFile(parser);
     parser.addPositionalArgument("ARCHIVE", "Archives to extract.", "ARCHIVE...");
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
@@ -217,11 +277,23 @@ int CliCommands::extract(const QStringList& arguments) {
     }
     if (const auto missing = FirstMissing(archives))
         return Failure(*missing + ": no such file");
-    std::optional<QString> password;
-    if (parser.isSet("password-file")) {
-        password = ReadPasswordFile(parser.value("password-file"));
+    int status = kExitOk;
+    std::optional<QString> password = PasswordFromFile(parser, status);
+    if (status != kExitOk)
+        return status;
+    if (!entries.isEmpty()) {
+        // Nothing is extracted when an entry asked for is not in the archive; an archive that
+        // does not list is left to the job, which says why.
+        std::optional<QString> asked;
+        const QorFileList listed = ListForCommand(archives.front(), password, asked)->getListFile();
         if (!password)
-            return Failure(parser.value("password-file") + ": cannot read the password file");
+            password = asked;
+        const QStringList missing = MissingEntries(listed, entries);
+        if (!listed.isEmpty() && !missing.isEmpty()) {
+            for (const QString& entry : missing)
+                CliReport::missingEntry(archives.front(), entry);
+            return kExitFailed;
+        }
     }
     const QString outDir =
         QFileInfo(parser.isSet("o") ? parser.value("o") : QDir::currentPath()).absoluteFilePath();
@@ -233,20 +305,25 @@ int CliCommands::extract(const QStringList& arguments) {
         return UsageError("nothing to extract");
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
+    CliReport::archiveProblems(progress->archiveProblems());
+    CliReport::entryFailures(progress->entryFailures());
     const std::vector<bool> outcomes = progress->outcomes();
-    int status = outcomes.size() == static_cast<size_t>(archives.size()) ? kExitOk : kExitFailed;
-    for (size_t i = 0; i < outcomes.size() && i < static_cast<size_t>(archives.size()); ++i) {
-        if (!outcomes[i])
-            status =
-                Failure(archives[static_cast<int>(i)] + ": extraction failed (not an archive, "
-                                                        "damaged, wrong password or cancelled)");
+    const std::vector<CliFailure> failures = progress->archiveFailures();
+    for (const CliFailure& failure : failures) {
+        // Given up for want of a password: that is the whole story.
+        if (failure.cause == KFailureCause::Cancelled && progress->passwordUnavailable())
+            CliReport::passwordNeeded(failure.archive);
+        else
+            CliReport::extractionFailed(failure);
     }
-    return status;
+    const bool allEnded = outcomes.size() == static_cast<size_t>(archives.size());
+    return allEnded && failures.empty() ? kExitOk : kExitFailed;
 }
 
 int CliCommands::test(const QStringList& arguments) {
     QCommandLineParser parser;
-    AddHelp(parser, "Test that ARCHIVE opens as an archive.");
+    AddHelp(parser, "Test ARCHIVE: decode every entry and check its CRC, writing nothing.");
+    AddPasswordFile(parser);
     parser.addPositionalArgument("ARCHIVE", "The archive to test.");
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
@@ -256,6 +333,97 @@ int CliCommands::test(const QStringList& arguments) {
     }
     if (parser.positionalArguments().size() != 1)
         return UsageError("t needs one archive (see t --help)");
-    return CliArchiveCheck::run(QFileInfo(parser.positionalArguments().front()).absoluteFilePath(),
-                                true);
+    const QString archive = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
+    if (QFileInfo(archive).isDir()) {
+        CliReport::notAnArchiveFile(archive);
+        return kExitFailed;
+    }
+    int status = kExitOk;
+    const std::optional<QString> password = PasswordFromFile(parser, status);
+    if (status != kExitOk)
+        return status;
+
+    auto progress = std::make_shared<CliProgress>(std::nullopt, password);
+    auto front = EExtractArchive::create();
+    front->setDelegate(std::static_pointer_cast<EExtractArchiveDelegate>(progress));
+    front->TestArchive({archive});
+    if (!WaitForJob(*front, *progress))
+        return kExitInterrupted;
+    CliReport::archiveProblems(progress->archiveProblems());
+    CliReport::entryFailures(progress->entryFailures());
+    if (progress->passwordUnavailable()) {
+        CliReport::passwordNeeded(archive);
+        return kExitFailed;
+    }
+    const std::vector<CliFailure> failed = progress->archiveFailures();
+    if (!failed.empty()) {
+        CliReport::testFailed(failed.front());
+        return kExitFailed;
+    }
+    const std::vector<bool> outcomes = progress->outcomes();
+    if (outcomes.size() != 1 || !outcomes.front()) {
+        CliReport::testFailed({KFailureCause::Unknown, archive, QString()});
+        return kExitFailed;
+    }
+    CliReport::testPassed(archive);
+    return kExitOk;
+}
+
+int CliCommands::list(const QStringList& arguments) {
+    QCommandLineParser parser;
+    AddHelp(parser, "List the entries of ARCHIVE: path, D for a folder, size and time (none "
+                    "for an entry without one).");
+    parser.addOption({"tree", "The entries as a tree below the archive (name, size, type, time)."});
+    AddPasswordFile(parser);
+    parser.addPositionalArgument("ARCHIVE", "The archive to list.");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (parser.positionalArguments().size() != 1)
+        return UsageError("l needs one archive (see l --help)");
+    const QString path = parser.positionalArguments().front();
+    int status = kExitOk;
+    const std::optional<QString> password = PasswordFromFile(parser, status);
+    if (status != kExitOk)
+        return status;
+
+    std::optional<QString> asked;
+    const std::shared_ptr<EListArchive> lister = ListForCommand(path, password, asked);
+    const QorFileList entries = lister->getListFile();
+    if (entries.isEmpty() && lister->passwordAsked()) {
+        if (!password && !CliTerminal::isInteractive())
+            CliReport::passwordNeeded(path);
+        else
+            CliReport::wrongPassword(path);
+        return kExitFailed;
+    }
+    // An unreadable archive lists nothing, like an empty one; the open test tells them apart.
+    if (entries.isEmpty() && CliArchiveCheck::run(path) != kExitOk)
+        return kExitFailed;
+    if (parser.isSet("tree"))
+        CliListing::printTree(path, entries);
+    else
+        CliListing::printFlat(entries);
+    std::vector<CliProblem> problems;
+    for (const KArchiveProblem problem : lister->problems())
+        problems.push_back({problem, path});
+    return CliReport::archiveProblems(problems) ? kExitFailed : kExitOk;
+}
+
+int CliCommands::formats(const QStringList& arguments) {
+    QCommandLineParser parser;
+    AddHelp(parser, "Show the archive formats of the engine: name, rw when it can also write "
+                    "them, and their extensions.");
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError("i takes no arguments (see i --help)");
+    return CliListing::printFormats() ? kExitOk : kExitFailed;
 }

@@ -1,4 +1,4 @@
-// The commands of qorvex-cli that run jobs: a (compress), x (extract), t (test).
+// The commands of qorvex-cli: a (compress), x (extract), t (test), l (list), i (formats).
 // Each returns the exit status: 0 success, 1 a failed archive, 2 bad usage, 130 Ctrl-C.
 #pragma once
 
@@ -9,4 +9,6 @@ public:
     static int compress(const QStringList& arguments);
     static int extract(const QStringList& arguments);
     static int test(const QStringList& arguments);
+    static int list(const QStringList& arguments);
+    static int formats(const QStringList& arguments);
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CliReport.h"
 #include "CliTerminal.h"
 
 namespace {
@@ -30,6 +31,38 @@ void CliProgress::NotifyProgress(double percent, const QString& speed, const QSt
 std::vector<bool> CliProgress::outcomes() const {
     std::lock_guard<std::mutex> guard(m_outcomeLock);
     return m_outcomes;
+}
+
+void CliProgress::NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
+                                     const QString& entry) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_entryFailures.push_back({cause, archivePath, entry});
+}
+
+void CliProgress::NotifyFailure(KFailureCause cause, const QString& archivePath,
+                                const QString& entry) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_archiveFailures.push_back({cause, archivePath, entry});
+}
+
+void CliProgress::NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_archiveProblems.push_back({problem, archivePath});
+}
+
+std::vector<CliProblem> CliProgress::archiveProblems() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_archiveProblems;
+}
+
+std::vector<CliFailure> CliProgress::entryFailures() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_entryFailures;
+}
+
+std::vector<CliFailure> CliProgress::archiveFailures() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_archiveFailures;
 }
 
 void CliProgress::draw(double percent, const QString& speed, const QString& remain) {
@@ -62,15 +95,17 @@ void CliProgress::finish() {
 std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archivePath) {
     if (m_password)
         return *m_password;
-    // Without a terminal to ask on, the engine tries the empty password.
-    if (!CliTerminal::isInteractive())
-        return QString();
+    // Without a terminal to ask on, the archive is given up: the empty password would only fail
+    // later with a less helpful message.
+    if (!CliTerminal::isInteractive()) {
+        m_passwordUnavailable = true;
+        return std::nullopt;
+    }
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
     if (m_lineOpen)
         std::fputc('\n', stdout);
     m_lineOpen = false;
-    return CliTerminal::askSecret(QStringLiteral("Password for %1: ").arg(archivePath))
-        .value_or(QString());
+    return CliTerminal::askSecret(CliReport::passwordPrompt(archivePath)).value_or(QString());
 }
 
 KOverwriteAnswer CliProgress::AskOverwrite(const QString& existName, const QString&,

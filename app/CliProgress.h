@@ -3,13 +3,28 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "EECompressArchiveDelegate.h"
 #include "EExtractArchiveDelegate.h"
+#include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+
+// A problem of an archive as a whole that a job reported.
+struct CliProblem {
+    KArchiveProblem problem;
+    QString archive;
+};
+
+// A failure a job reported: the archive, and the entry inside it where the job named one.
+struct CliFailure {
+    KFailureCause cause;
+    QString archive;
+    QString entry;
+};
 
 class CliProgress final : public EECompressArchiveDelegate, public EExtractArchiveDelegate {
 public:
@@ -23,9 +38,21 @@ public:
     KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
                                   quint64 existSize, const QString& newName, const QString& newTime,
                                   quint64 newSize) override;
+    void NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
+                            const QString& entry) override;
+    void NotifyFailure(KFailureCause cause, const QString& archivePath,
+                       const QString& entry) override;
+    void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;
 
     // The outcome of each archive in the order the job ran them: true for success.
     std::vector<bool> outcomes() const;
+    // Every entry that failed, in the order the job met them.
+    std::vector<CliFailure> entryFailures() const;
+    // The failure of each failed archive, in the order the job ran them.
+    std::vector<CliFailure> archiveFailures() const;
+    std::vector<CliProblem> archiveProblems() const;
+    // True when a password was needed with neither a terminal nor a password to give.
+    bool passwordUnavailable() const { return m_passwordUnavailable; }
     // Ends the progress line so later output starts on a line of its own.
     void finish();
 
@@ -36,6 +63,10 @@ private:
     std::optional<QString> m_password;
     mutable std::mutex m_outcomeLock;
     std::vector<bool> m_outcomes;
+    std::vector<CliFailure> m_entryFailures;
+    std::vector<CliFailure> m_archiveFailures;
+    std::vector<CliProblem> m_archiveProblems;
+    std::atomic<bool> m_passwordUnavailable{false};
     bool m_lineOpen = false;
     int m_lastPlainPercent = -1;
 };

@@ -56,9 +56,9 @@ std::optional<QString> CliTerminal::ask(const QString& prompt) {
     return ReadLine();
 }
 
+// The echo goes off before the prompt shows: what is typed once the prompt is there is the
+// answer, and the flush only drops what came before it.
 std::optional<QString> CliTerminal::askSecret(const QString& prompt) {
-    std::fputs(prompt.toUtf8().constData(), stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool hide = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (hide) {
@@ -66,6 +66,8 @@ std::optional<QString> CliTerminal::askSecret(const QString& prompt) {
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    std::fputs(prompt.toUtf8().constData(), stderr);
+    std::fflush(stderr);
     std::optional<QString> answer = ReadLine();
     if (hide)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);

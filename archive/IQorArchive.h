@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "KArchiveProblem.h"
+
 // Statistics records of the engine, passed through untouched to update callbacks.
 struct CDirItemsStat;
 struct CFinishArchiveStat;
@@ -96,6 +98,10 @@ public:
     public:
         virtual int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) = 0;
         virtual int32_t ListItem(const KListItem* item) = 0;
+        // Once for each problem of an opened archive, after its entries.
+        virtual int32_t ArchiveProblem(const wchar_t* /*path*/, KArchiveProblem /*problem*/) {
+            return 0;
+        }
 
     protected:
         ~KisListCallBack() = default;
@@ -122,6 +128,11 @@ public:
                                             const wchar_t* name) = 0;
         virtual int32_t CryptoGetTextPassword(KEngineString* password) = 0;
         virtual int32_t ExtractResult(int32_t result) = 0;
+        // Once for each problem of the archive: those of the open right after OpenResult, those
+        // found while reading the entries before ExtractResult.
+        virtual int32_t ArchiveProblem(const wchar_t* /*name*/, KArchiveProblem /*problem*/) {
+            return 0;
+        }
 
     protected:
         ~KisExtractCallBack() = default;
@@ -176,6 +187,9 @@ public:
     virtual uint32_t Check(const wchar_t* archive, KisListCallBack* callback) = 0;
     virtual uint32_t Rename(const RenameRequest& request, KisUpdateCallBack* callback) = 0;
     virtual uint32_t GetLastError(KisErrorCallBack* callback) = 0;
+    // Decodes every entry of the archives without writing anything: each entry's CRC and data
+    // reach the callback's SetOperationResult. Check only opens the archive.
+    virtual uint32_t Test(const ExtractRequest& request, KisExtractCallBack* callback) = 0;
 
 protected:
     virtual ~IQorArchive() = default;

@@ -47,6 +47,19 @@ KCommandLine KArchive::ComposeExtract(const ExtractRequest& request) {
     return cmd;
 }
 
+KCommandLine KArchive::ComposeTest(const ExtractRequest& request) {
+    KCommandLine cmd;
+    if (!request.archives)
+        return cmd;
+    cmd.AddCommand(L"t");
+    if (request.password)
+        cmd.AddSwitch(L"-p", request.password, true);
+    cmd.AddEndOfSwitches();
+    for (uint32_t i = 0; i < request.count; ++i)
+        cmd.AddName(request.archives[i] ? request.archives[i] : L"");
+    return cmd;
+}
+
 KCommandLine KArchive::ComposeExtractItems(const ExtractItemsRequest& request) {
     KCommandLine cmd;
     if (!request.archive)
@@ -133,6 +146,11 @@ std::wstring KArchive::ExtensionOf(const std::wstring& path) {
 
 uint32_t KArchive::Extract(const ExtractRequest& request, KisExtractCallBack* callback) {
     return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(*this, ComposeExtract(request),
+                                                                    new KExtractCallBack(callback));
+}
+
+uint32_t KArchive::Test(const ExtractRequest& request, KisExtractCallBack* callback) {
+    return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(*this, ComposeTest(request),
                                                                     new KExtractCallBack(callback));
 }
 

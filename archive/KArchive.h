@@ -29,6 +29,7 @@ public:
     uint32_t Check(const wchar_t* archive, KisListCallBack* callback) override;
     uint32_t Rename(const RenameRequest& request, KisUpdateCallBack* callback) override;
     uint32_t GetLastError(KisErrorCallBack* callback) override;
+    uint32_t Test(const ExtractRequest& request, KisExtractCallBack* callback) override;
 
     // Runs one command on the calling thread. The adapter is one of KExtractCallBack,
     // KUpdateCallBack, KListCallBack or KCheckCallBack, as the command needs.
@@ -39,6 +40,8 @@ public:
     static KCommandLine ComposeCompress(const CompressRequest& request);
     static KCommandLine ComposeList(const wchar_t* archive);
     static KCommandLine ComposeCheck(const wchar_t* archive);
+    // "t", the password, "--" and the archives; the output folder is not used.
+    static KCommandLine ComposeTest(const ExtractRequest& request);
     static KCommandLine ComposeRename(const RenameRequest& request);
 
     // From the last "." of the whole path to its end, lower-cased; empty without a ".".

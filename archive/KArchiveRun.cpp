@@ -15,6 +15,7 @@
 #include "CPP/Windows/ErrorMsg.h"
 #include "CPP/Windows/FileDir.h"
 #include "CPP/Windows/FileFind.h"
+#include "KArcProblems.h"
 #include "KCheckCallBack.h"
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
@@ -164,6 +165,8 @@ HRESULT RunList(KCommandContext& context, KListCallBack& callback) {
         if (proxy.Load(*link.GetArc(), nullptr) != S_OK)
             continue;
         KTreeWalker(proxy, *link.GetArc(), callback).Walk(k_Proxy_RootDirIndex, UString());
+        for (const KArchiveProblem problem : KArcProblems::Of(link))
+            callback.ArchiveProblem(path, problem);
     }
     return S_OK;
 }
@@ -301,10 +304,11 @@ uint32_t KArchive::RunCommand(const KCommandLine& commandLine, IUnknown* adapter
             if (options.StdInMode)
                 return kRefused;
             AddArchivePath(context, options.ArchiveName);
-            if (command.IsTestCommand()) {
-                auto* check = dynamic_cast<KCheckCallBack*>(adapter);
-                return check ? static_cast<uint32_t>(RunTest(context, *check)) : kRefused;
-            }
+            // The test command is the open test of Check, or with an extraction adapter the
+            // engine's test mode, which decodes every entry.
+            if (auto* check = dynamic_cast<KCheckCallBack*>(adapter);
+                check && command.IsTestCommand())
+                return static_cast<uint32_t>(RunTest(context, *check));
             if (list) {
                 auto* lister = dynamic_cast<KListCallBack*>(adapter);
                 return lister ? static_cast<uint32_t>(RunList(context, *lister)) : kRefused;

@@ -3,9 +3,27 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
+
+// Every part a name of its own: nothing the engine drops or changes.
+bool IsPlain(const std::string& entryPath) {
+    if (entryPath.empty() || entryPath[0] == '/')
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = entryPath.find('/', start);
+        const size_t length = (end == std::string::npos ? entryPath.size() : end) - start;
+        const std::string_view part(entryPath.data() + start, length);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
 
 bool LeavesItsFolder(const std::string& entryPath) {
     if (entryPath.empty() || entryPath[0] == '/')
@@ -36,6 +54,17 @@ std::string LinkTarget(const std::string& link) {
 }
 
 } // namespace
+
+std::string KEntryOutput::Resolve(const std::string& outDir) {
+    return RealPath(outDir);
+}
+
+std::string KEntryOutput::AsWritten(const std::string& resolvedOutDir,
+                                    const std::string& entryPath) {
+    if (resolvedOutDir.empty() || !IsPlain(entryPath))
+        return {};
+    return resolvedOutDir + "/" + entryPath;
+}
 
 bool KEntryOutput::IsAutoRenamed(const std::string& candidate, const std::string& original) {
     const size_t dot = original.rfind('.');

@@ -1,7 +1,9 @@
 #include "KExtractCallBack.h"
 
+#include <algorithm>
 #include <boost/thread/lock_guard.hpp>
 
+#include "KArcProblems.h"
 #include "KCallBackLocks.h"
 
 namespace {
@@ -85,9 +87,28 @@ HRESULT KExtractCallBack::BeforeOpen(const wchar_t* name, bool testMode) {
     return m_pTarget ? m_pTarget->BeforeOpen(name, testMode) : S_OK;
 }
 
-HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink&, const wchar_t* name,
+HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink& link, const wchar_t* name,
                                      HRESULT result) {
-    return m_pTarget ? m_pTarget->OpenResult(name, result) : S_OK;
+    m_vecReported.clear();
+    m_pOpenLink = nullptr;
+    if (!m_pTarget)
+        return S_OK;
+    const HRESULT answer = m_pTarget->OpenResult(name, result);
+    if (result == S_OK) {
+        m_pOpenLink = &link;
+        m_strOpenName = name ? name : L"";
+        ReportProblems(link);
+    }
+    return answer;
+}
+
+void KExtractCallBack::ReportProblems(const CArchiveLink& link) {
+    for (const KArchiveProblem problem : KArcProblems::Of(link)) {
+        if (std::find(m_vecReported.begin(), m_vecReported.end(), problem) != m_vecReported.end())
+            continue;
+        m_vecReported.push_back(problem);
+        m_pTarget->ArchiveProblem(m_strOpenName.c_str(), problem);
+    }
 }
 
 HRESULT KExtractCallBack::ThereAreNoFiles() {
@@ -96,6 +117,9 @@ HRESULT KExtractCallBack::ThereAreNoFiles() {
 
 HRESULT KExtractCallBack::ExtractResult(HRESULT result) {
     Guard guard(KExtractLock());
+    if (m_pTarget && m_pOpenLink)
+        ReportProblems(*m_pOpenLink);
+    m_pOpenLink = nullptr;
     const HRESULT answer = m_pTarget ? m_pTarget->ExtractResult(result) : S_OK;
     // The engine takes this answer as the archive's result: a target that only listens must not
     // turn a cancelled or failed archive into a success.

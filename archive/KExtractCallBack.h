@@ -4,6 +4,9 @@
 #include "CPP/7zip/UI/Common/ArchiveOpenCallback.h"
 #include "CPP/7zip/UI/Common/IFileExtractCallback.h"
 #include "CPP/Common/MyCom.h"
+#include <string>
+#include <vector>
+
 #include "IQorArchive.h"
 
 class KExtractCallBack final : public IFolderArchiveExtractCallback,
@@ -33,5 +36,13 @@ public:
     UString m_strPassword;
 
 private:
+    // Tells the target the problems of the archive it has not heard of yet.
+    void ReportProblems(const CArchiveLink& link);
+
     IQorArchive::KisExtractCallBack* m_pTarget;
+    // The archive being extracted, from its successful open to its result; the engine keeps it
+    // alive in between.
+    const CArchiveLink* m_pOpenLink = nullptr;
+    std::wstring m_strOpenName;
+    std::vector<KArchiveProblem> m_vecReported;
 };

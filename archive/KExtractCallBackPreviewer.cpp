@@ -51,6 +51,13 @@ KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFro
       m_strOutDir(std::move(outDir)), m_vecArchives(std::move(archives)),
       m_vecItems(std::move(items)) {}
 
+KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front,
+                                                     std::vector<std::wstring> archives, TestOnly,
+                                                     KClock clock)
+    : KExtractCallBackPreviewer(std::move(front), {}, std::move(archives), {}, std::move(clock)) {
+    m_bTestOnly = true;
+}
+
 KExtractCallBackPreviewer::~KExtractCallBackPreviewer() {
     // The worker uses every member below; it must be gone before they are.
     WaitAll();
@@ -68,7 +75,9 @@ bool KExtractCallBackPreviewer::Start() {
 void KExtractCallBackPreviewer::Work(std::wstring outDir, std::vector<std::wstring> archives,
                                      std::vector<std::wstring> items) {
     std::unique_ptr<IQorArchive, ArchiveDeleter> archive(CreateArchive());
-    if (items.empty())
+    if (m_bTestOnly)
+        TestArchives(*archive, archives);
+    else if (items.empty())
         ExtractWholeArchives(*archive, outDir, archives);
     else if (archives.size() == 1)
         ExtractEntries(*archive, outDir, archives.front(), items);
@@ -90,7 +99,21 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
         request.archives = one;
         request.count = 1;
         request.outDir = outDir.c_str();
-        NotifyOutcome(archive.Extract(request, this), created);
+        NotifyOutcome(archive.Extract(request, this), &created);
+    }
+}
+
+void KExtractCallBackPreviewer::TestArchives(IQorArchive& archive,
+                                             const std::vector<std::wstring>& archives) {
+    for (const std::wstring& path : archives) {
+        if (IsStopped())
+            return;
+        ResetForArchive(path);
+        const wchar_t* one[] = {path.c_str()};
+        ExtractRequest request;
+        request.archives = one;
+        request.count = 1;
+        NotifyOutcome(archive.Test(request, this), nullptr);
     }
 }
 
@@ -108,7 +131,7 @@ void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::
     request.items = names.data();
     request.count = static_cast<uint32_t>(names.size());
     request.outDir = outDir.c_str();
-    NotifyOutcome(archive.ExtractItems(request, this), created);
+    NotifyOutcome(archive.ExtractItems(request, this), &created);
 }
 
 // An answer for all files carries over to the next archive of the same job; nothing else does.
@@ -118,19 +141,22 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strCachedPassword.clear();
     m_failureCause.reset();
     m_strFailedEntry.clear();
+    m_bEntriesMayBeMissing = false;
     m_strEntryName.clear();
     m_strEntryOutput.clear();
+    m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
 }
 
-void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders& created) {
+void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
     if (result == 0 && m_nResult == 0) {
         KLog("解压: success");
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
     KLog("解压: faild(%d)", static_cast<int>(result));
-    RemovePartialOutput(created);
+    if (created)
+        RemovePartialOutput(*created);
     m_front->NotifyFailure(CauseOf(result), KToUtf8(m_strArchive), m_strFailedEntry);
     m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
@@ -149,6 +175,8 @@ KFailureCause KExtractCallBackPreviewer::CauseOf(uint32_t result) const {
         return KFailureCause::Cancelled;
     if (m_failureCause && *m_failureCause != KFailureCause::Unknown)
         return *m_failureCause;
+    if (m_bEntriesMayBeMissing)
+        return KFailureCause::DamagedData;
     return KFailureDiagnosis::OfResult(result);
 }
 
@@ -180,6 +208,27 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
     return 0;
 }
 
+// The archive goes on with what can be read, but fails: what it lost is nobody's to see.
+int32_t KExtractCallBackPreviewer::ArchiveProblem(const wchar_t*, KArchiveProblem problem) {
+    m_front->NotifyArchiveProblem(problem, KToUtf8(m_strArchive));
+    if (KFailureDiagnosis::MayLoseData(problem)) {
+        m_bEntriesMayBeMissing = true;
+        if (m_nResult == 0)
+            m_nResult = 1;
+    }
+    return 0;
+}
+
+// Chosen entries of which the archive has none: nothing was extracted, which is no success.
+int32_t KExtractCallBackPreviewer::ThereAreNoFiles() {
+    if (m_vecItems.empty())
+        return 0;
+    if (m_nResult == 0)
+        m_nResult = 1;
+    NoteFailure(KFailureCause::MissingFile, "");
+    return 0;
+}
+
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
     BeginProgress(total);
     return 0;
@@ -207,8 +256,22 @@ int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t
     m_strEntryOutput.clear();
     m_strEntryName = name ? KToUtf8(name) : std::string();
     if (name && !isFolder && askExtractMode == kExtractMode)
-        m_strEntryOutput = KEntryOutput::Find(KToUtf8(m_strOutDir), m_strEntryName);
+        m_strEntryOutput = EntryOutput();
     return 0;
+}
+
+// The engine opened the entry's file before announcing it. Told to keep both files of a
+// conflict, it renames the entry on its own for every later conflict, so only then is the file
+// looked up among those this process holds open.
+std::string KExtractCallBackPreviewer::EntryOutput() {
+    if (m_rememberedOverwrite != KOverwriteAnswer::KeepBoth) {
+        if (m_strResolvedOutDir.empty())
+            m_strResolvedOutDir = KEntryOutput::Resolve(KToUtf8(m_strOutDir));
+        std::string written = KEntryOutput::AsWritten(m_strResolvedOutDir, m_strEntryName);
+        if (!written.empty())
+            return written;
+    }
+    return KEntryOutput::Find(KToUtf8(m_strOutDir), m_strEntryName);
 }
 
 // The engine reports an entry it could not write (a file below a link that leaves the
@@ -225,8 +288,11 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
     // A failure already seen in this archive stays.
     if (m_nResult == 0)
         m_nResult = opRes;
-    if (opRes != 0)
-        NoteFailure(KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0), m_strEntryName);
+    if (opRes != 0) {
+        const KFailureCause cause = KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0);
+        NoteFailure(cause, m_strEntryName);
+        m_front->NotifyEntryFailure(cause, KToUtf8(m_strArchive), m_strEntryName);
+    }
     if (IsStopped())
         return 1;
     if (opRes == 0) {
@@ -234,8 +300,10 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         m_strEntryOutput.clear();
         return 0;
     }
+    // The engine goes on with the next entry: one bad entry costs only itself, and the archive
+    // still ends as a failure.
     DeleteEntryOutput();
-    return 1;
+    return 0;
 }
 
 int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {

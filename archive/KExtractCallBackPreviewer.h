@@ -1,7 +1,9 @@
 // The extraction job: one worker thread extracts whole archives one after the other, or chosen
 // entries of one archive, asking its front about overwrites and passwords, and reporting
 // progress and the outcome of each archive, with the cause of a failure. A failed archive leaves
-// neither the entry it was writing nor a folder it made and left empty.
+// neither the entry it was writing nor a folder it made and left empty. An entry that fails
+// leaves no file and is told to the front; the job goes on with the next one. The same job tests
+// archives: every entry is decoded and checked, nothing is written.
 #pragma once
 
 #include <memory>
@@ -23,13 +25,19 @@ public:
     KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front, std::wstring outDir,
                               std::vector<std::wstring> archives, std::vector<std::wstring> items,
                               KClock clock = KMonotonicMilliseconds);
+    struct TestOnly {};
+    // Tests the archives one after the other; each damaged entry is told to the front and the
+    // test goes on with the next one.
+    KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front,
+                              std::vector<std::wstring> archives, TestOnly,
+                              KClock clock = KMonotonicMilliseconds);
     ~KExtractCallBackPreviewer() override;
 
     bool Start() override;
 
     int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
     int32_t OpenResult(const wchar_t* name, int32_t result) override;
-    int32_t ThereAreNoFiles() override { return 0; }
+    int32_t ThereAreNoFiles() override;
     int32_t SetTotal(uint64_t total) override;
     int32_t SetCompleted(const uint64_t* completed) override;
     int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,
@@ -42,6 +50,7 @@ public:
     int32_t ReportExtractResult(int32_t, int32_t, const wchar_t*) override { return 0; }
     int32_t CryptoGetTextPassword(KEngineString* password) override;
     int32_t ExtractResult(int32_t) override { return 0; }
+    int32_t ArchiveProblem(const wchar_t* name, KArchiveProblem problem) override;
     int32_t Open_CheckBreak() override { return 0; }
     int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
     int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
@@ -53,26 +62,32 @@ private:
               std::vector<std::wstring> items);
     void ExtractWholeArchives(IQorArchive& archive, const std::wstring& outDir,
                               const std::vector<std::wstring>& archives);
+    void TestArchives(IQorArchive& archive, const std::vector<std::wstring>& archives);
     void ExtractEntries(IQorArchive& archive, const std::wstring& outDir, const std::wstring& path,
                         const std::vector<std::wstring>& items);
     void ResetForArchive(const std::wstring& path);
-    void NotifyOutcome(uint32_t result, const KCreatedFolders& created);
+    // created: the folders to clear up after a failure; none when nothing was written.
+    void NotifyOutcome(uint32_t result, const KCreatedFolders* created);
     // The first failure of an archive is the one reported.
     void NoteFailure(KFailureCause cause, const std::string& entry);
     KFailureCause CauseOf(uint32_t result) const;
     void RemovePartialOutput(const KCreatedFolders& created);
     void DeleteEntryOutput();
+    std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
 
     std::shared_ptr<KExtractFront> m_front;
     std::wstring m_strOutDir;
     std::vector<std::wstring> m_vecArchives;
     std::vector<std::wstring> m_vecItems;
+    bool m_bTestOnly = false;
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;
     int32_t m_nResult = 0;
     std::optional<KFailureCause> m_failureCause;
     std::string m_strFailedEntry;
+    // The engine found the archive itself damaged in a way that may leave entries out.
+    bool m_bEntriesMayBeMissing = false;
     // The entry being extracted, by its path inside the archive.
     std::string m_strEntryName;
     // A password asked while opening is one for encrypted headers: the archive failing to open
@@ -83,4 +98,6 @@ private:
     // The file this job is writing for the current entry; empty when it writes none (a skipped
     // entry, a folder, a file that existed before and is kept, or one written whole).
     std::string m_strEntryOutput;
+    // The destination with its links resolved, once the engine has made it.
+    std::string m_strResolvedOutDir;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "KArchiveProblem.h"
 #include "KJobFront.h"
 #include "KOverwriteAnswer.h"
 
@@ -20,4 +21,12 @@ public:
     // The password, or none when the user declined to give one: the archive is then cancelled.
     virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
+    // One entry that failed, as it fails (its path inside the archive, UTF-8); the archive's
+    // NotifyFailure still follows at its end. A front that does not care has that alone.
+    virtual void NotifyEntryFailure(KFailureCause /*cause*/, const std::string& /*archive*/,
+                                    const std::string& /*entry*/) {}
+    // A problem of the archive as a whole, as the engine finds it (the archive's path, UTF-8).
+    // One that may leave entries out fails the archive.
+    virtual void NotifyArchiveProblem(KArchiveProblem /*problem*/, const std::string& /*archive*/) {
+    }
 };

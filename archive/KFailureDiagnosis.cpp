@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cwctype>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,20 @@ enum OperationResult : int32_t {
 };
 
 const std::wstring kErrnoMark = L"errno=";
+
+// kpv_ErrorFlags_* of the engine's PropID.h.
+enum ArchiveFlag : uint32_t {
+    kHeadersError = 1 << 1,
+    kEncryptedHeadersError = 1 << 2,
+    kUnavailableStart = 1 << 3,
+    kUnconfirmedStart = 1 << 4,
+    kUnexpectedEnd = 1 << 5,
+    kDataAfterEnd = 1 << 6,
+    kUnsupportedMethodFlag = 1 << 7,
+    kUnsupportedFeature = 1 << 8,
+    kDataErrorFlag = 1 << 9,
+    kCrcErrorFlag = 1 << 10,
+};
 
 } // namespace
 
@@ -76,4 +91,28 @@ KFailureCause KFailureDiagnosis::OfErrno(int error) {
     default:
         return KFailureCause::Unknown;
     }
+}
+
+std::vector<KArchiveProblem> KFailureDiagnosis::OfArchiveFlags(uint32_t flags) {
+    const std::pair<uint32_t, KArchiveProblem> table[] = {
+        {kHeadersError | kEncryptedHeadersError, KArchiveProblem::HeadersError},
+        {kUnexpectedEnd, KArchiveProblem::UnexpectedEnd},
+        {kDataAfterEnd, KArchiveProblem::DataAfterEnd},
+        {kUnavailableStart, KArchiveProblem::UnavailableStart},
+        {kUnconfirmedStart, KArchiveProblem::UnconfirmedStart},
+        {kUnsupportedMethodFlag, KArchiveProblem::UnsupportedMethod},
+        {kUnsupportedFeature, KArchiveProblem::UnsupportedFeature},
+        {kDataErrorFlag | kCrcErrorFlag, KArchiveProblem::DataError},
+    };
+    std::vector<KArchiveProblem> problems;
+    for (const auto& [mask, problem] : table) {
+        if (flags & mask)
+            problems.push_back(problem);
+    }
+    return problems;
+}
+
+bool KFailureDiagnosis::MayLoseData(KArchiveProblem problem) {
+    // Bytes after the end and a start the format cannot confirm leave every entry readable.
+    return problem != KArchiveProblem::DataAfterEnd && problem != KArchiveProblem::UnconfirmedStart;
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "KArchiveProblem.h"
 #include "KFailureCause.h"
 
 class KFailureDiagnosis {
@@ -23,4 +25,9 @@ public:
     // The engine writes the system error into its messages as "errno=N".
     static KFailureCause OfMessage(const std::wstring& message);
     static KFailureCause OfErrno(int error);
+    // The engine's archive error and warning flags (kpv_ErrorFlags_*), in the order of the
+    // enumeration, each once.
+    static std::vector<KArchiveProblem> OfArchiveFlags(uint32_t flags);
+    // True for a problem that may leave entries out; the others only warn.
+    static bool MayLoseData(KArchiveProblem problem);
 };

@@ -29,3 +29,7 @@ HRESULT KListCallBack::CheckFile(const wchar_t* path, uint32_t code, const wchar
 HRESULT KListCallBack::ListItem(const KListItem& item) {
     return m_pTarget ? m_pTarget->ListItem(&item) : S_OK;
 }
+
+HRESULT KListCallBack::ArchiveProblem(const wchar_t* path, KArchiveProblem problem) {
+    return m_pTarget ? m_pTarget->ArchiveProblem(path, problem) : S_OK;
+}

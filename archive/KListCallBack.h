@@ -15,6 +15,7 @@ public:
 
     HRESULT CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message);
     HRESULT ListItem(const KListItem& item);
+    HRESULT ArchiveProblem(const wchar_t* path, KArchiveProblem problem);
 
     // Copied by the runner from "-p"; a listing never answers with it.
     bool m_bPasswordIsDefined = false;

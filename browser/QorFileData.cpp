@@ -323,6 +323,11 @@ void QorFileData::setPath(const QString& path) {
     }
 }
 
+void QorFileData::clearDates() {
+    m_creationDate.clear();
+    m_modificationDate.clear();
+}
+
 void QorFileData::takeDates(const QorFileData& other) {
     m_creationDate = other.m_creationDate;
     m_modificationDate = other.m_modificationDate;

@@ -49,6 +49,9 @@ public:
     // not parse.
     static QString converFileDate(const QString& time);
 
+    // An archive entry without a date shows none rather than a made-up one.
+    void clearDates();
+
     bool isVirtual() const { return m_virtual; }
     const QUrl& fileURL() const { return m_fileURL; }
     QString filePath() const { return m_fullPath.left(m_parentEnd); }

@@ -93,7 +93,6 @@ protected:
     // For the questions, which the job asks on its worker thread and waits for.
     std::shared_ptr<Delegate> delegate() const { return m_delegate.lock(); }
 
-private:
     // Runs the notification on the front's queue, in the order posted, while the delegate lives.
     void post(std::function<void(Delegate&)> notify) {
         m_notifications->async([delegate = m_delegate, notify = std::move(notify)] {
@@ -102,6 +101,7 @@ private:
         });
     }
 
+private:
     // Frees the job; with a job given, only when it is still the current one.
     void release(const Job* only) {
         std::unique_ptr<Job> job;

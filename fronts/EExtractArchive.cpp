@@ -56,6 +56,16 @@ int EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& ar
     return 0;
 }
 
+int EExtractArchive::TestArchive(const QStringList& archives) {
+    if (archives.isEmpty())
+        return -1;
+    StartJob([&] {
+        return std::make_unique<KExtractCallBackPreviewer>(shared_from_this(), Wide(archives),
+                                                           KExtractCallBackPreviewer::TestOnly{});
+    });
+    return 0;
+}
+
 void EExtractArchive::Start(const QString& outDir, const QStringList& archives,
                             const QStringList& entries) {
     StartJob([&] {
@@ -103,4 +113,18 @@ void EExtractArchive::DeleteFileW(const std::string& path) {
         qCDebug(lcFronts) << "文件删除成功";
     else
         qCDebug(lcFronts).noquote() << "文件删除失败，错误信息：" << file.errorString();
+}
+
+void EExtractArchive::NotifyEntryFailure(KFailureCause cause, const std::string& archive,
+                                         const std::string& entry) {
+    post([cause, archivePath = Text(archive),
+          entryPath = Text(entry)](EExtractArchiveDelegate& target) {
+        target.NotifyEntryFailure(cause, archivePath, entryPath);
+    });
+}
+
+void EExtractArchive::NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) {
+    post([problem, archivePath = Text(archive)](EExtractArchiveDelegate& target) {
+        target.NotifyArchiveProblem(problem, archivePath);
+    });
 }

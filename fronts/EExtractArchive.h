@@ -35,12 +35,19 @@ public:
     int ExtractArchive(const QString& outDir, const QStringList& archives,
                        const QStringList& entries);
 
+    // Tests the archives: every entry decoded and checked, nothing written. 0 when a job was
+    // started, -1 without archives.
+    int TestArchive(const QStringList& archives);
+
     void NotifyOutPath(const std::string& outDir, bool isMultipleFile) override;
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,
                                   uint64_t existSize, const std::string& newName,
                                   const std::string& newTime, uint64_t newSize) override;
     std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override;
     void DeleteFileW(const std::string& path) override;
+    void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
+                            const std::string& entry) override;
+    void NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) override;
 
     // "速度：N KB/s" up to 1048576 bytes per second, "速度：N MB/s" above.
     static QString SpeedText(int32_t bytesPerSecond);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "KArchiveProblem.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
@@ -24,6 +25,13 @@ public:
     // knows one.
     virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
                                const QString& /*entry*/) {}
+    // Each entry that failed, in the order the job met them, before the archive's NotifyFailure.
+    virtual void NotifyEntryFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
+                                    const QString& /*entry*/) {}
+    // Each problem of an archive as a whole (headers, an unexpected end, data after the end), as
+    // the job meets it.
+    virtual void NotifyArchiveProblem(KArchiveProblem /*problem*/, const QString& /*archivePath*/) {
+    }
     virtual void NotifyCurrentExtractOutPath(const QString& /*path*/, bool /*isMultipleFile*/) {}
     virtual KOverwriteAnswer AskOverwrite(const QString& /*existName*/,
                                           const QString& /*existTime*/, quint64 /*existSize*/,

@@ -13,6 +13,8 @@ Q_LOGGING_CATEGORY(lcList, "qorvex.archive.list", QtWarningMsg)
 void EListArchive::ListArchive(const QString& path) {
     ListCallBackInterface callback(shared_from_this());
     m_files.clear();
+    m_problems.clear();
+    m_passwordAsked = false;
     const std::wstring archivePath = KFromUtf8(path.toStdString());
     KArchive archive;
     archive.List(archivePath.c_str(), &callback);
@@ -22,7 +24,10 @@ int EListArchive::ListItem(const QString& path, bool isDir, quint64 size, quint6
                            const QString& time) {
     // The runner gives the unpacked size in both fields.
     Q_UNUSED(size);
-    m_files.append(QorFileData::initVirtualFileWithPath(path, isDir, packSize, time));
+    QorFileDataPtr entry = QorFileData::initVirtualFileWithPath(path, isDir, packSize, time);
+    if (time.isEmpty())
+        entry->clearDates();
+    m_files.append(std::move(entry));
     return 0;
 }
 
@@ -31,4 +36,13 @@ int EListArchive::CheckFile(const QString& path, qint32 errorCode, const QString
     qCInfo(lcList) << "code:" << errorCode;
     qCInfo(lcList).noquote() << "msg:" << message;
     return 0;
+}
+
+void EListArchive::ArchiveProblem(KArchiveProblem problem) {
+    m_problems.append(problem);
+}
+
+std::optional<QString> EListArchive::OpenPassword() {
+    m_passwordAsked = true;
+    return m_passwordQuestion ? m_passwordQuestion() : QString();
 }

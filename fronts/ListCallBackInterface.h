@@ -18,13 +18,14 @@ public:
     int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
     int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
     int32_t Open_Finished() override { return 0; }
-    // Listing never asks the user: the answer is the empty password.
+    // The front's answer; none stops the opening.
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override;
     int32_t ListItem(const KListItem* item) override;
+    int32_t ArchiveProblem(const wchar_t* path, KArchiveProblem problem) override;
 
     // "%Y-%m-%d %H:%M:%S" in local time of an engine time stamp (100 ns units since 1601 UTC);
-    // empty when the local-time conversion cannot represent it.
+    // empty for 0 (no date) and when the local-time conversion cannot represent it.
     static QString TimeText(uint64_t ticks);
 
 private:

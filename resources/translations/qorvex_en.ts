@@ -209,6 +209,57 @@
     </message>
 </context>
 <context>
+    <name>CliReport</name>
+    <message>
+        <source>%1：“%2”：%3</source>
+        <translation>%1: “%2”: %3</translation>
+    </message>
+    <message>
+        <source>%1：正常</source>
+        <translation>%1: OK</translation>
+    </message>
+    <message>
+        <source>%1：测试未通过：%2</source>
+        <translation>%1: test failed: %2</translation>
+    </message>
+    <message>
+        <source>%1：是文件夹，不是压缩包</source>
+        <translation>%1: is a folder, not an archive</translation>
+    </message>
+    <message>
+        <source>%1：错误：%2</source>
+        <translation>%1: error: %2</translation>
+    </message>
+    <message>
+        <source>%1：警告：%2</source>
+        <translation>%1: warning: %2</translation>
+    </message>
+    <message>
+        <source>%1：解压缩失败：%2</source>
+        <translation>%1: extraction failed: %2</translation>
+    </message>
+    <message>
+        <source>%1：没有“%2”这一项，什么也没有解压</source>
+        <translation>%1: there is no entry “%2”; nothing was extracted</translation>
+    </message>
+    <message>
+        <source>%1：第一行是空的，不接受空密码</source>
+        <translation>%1: the first line is empty; an empty password is refused</translation>
+    </message>
+    <message>
+        <source>%1：需要密码，但没有终端可以询问；请用 --password-file 提供</source>
+        <translation>%1: a password is needed and there is no terminal to ask on; give it with --password-file</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>“%1”的密码：</source>
+        <translation>Password for %1: </translation>
+    </message>
+</context>
+<context>
     <name>ECompressArchive</name>
     <message>
         <source>压缩速度</source>
@@ -284,6 +335,9 @@
         <source>解压缩失败</source>
         <translation>Extraction failed</translation>
     </message>
+</context>
+<context>
+    <name>FailureText</name>
     <message>
         <source>密码错误</source>
         <translation>Wrong password</translation>
@@ -315,6 +369,34 @@
     <message>
         <source>原因不明</source>
         <translation>Cause unknown</translation>
+    </message>
+    <message>
+        <source>文件头已损坏</source>
+        <translation>The headers are damaged</translation>
+    </message>
+    <message>
+        <source>压缩包意外结束</source>
+        <translation>Unexpected end of archive</translation>
+    </message>
+    <message>
+        <source>压缩包结尾之后还有数据</source>
+        <translation>There is data after the end of the archive</translation>
+    </message>
+    <message>
+        <source>压缩包的开头缺失</source>
+        <translation>The start of the archive is missing</translation>
+    </message>
+    <message>
+        <source>无法确认压缩包的开头</source>
+        <translation>The start of the archive cannot be confirmed</translation>
+    </message>
+    <message>
+        <source>不支持的功能</source>
+        <translation>Unsupported feature</translation>
+    </message>
+    <message>
+        <source>数据错误</source>
+        <translation>Data error</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "FailureText.h"
+
 FailureMessage::FailureMessage(Operation operation, KFailureCause cause, QString archivePath,
                                QString entry)
     : m_operation(operation), m_cause(cause), m_archivePath(std::move(archivePath)),
@@ -26,23 +28,5 @@ QString FailureMessage::bareText(Operation operation) {
 }
 
 QString FailureMessage::causeText(KFailureCause cause) {
-    switch (cause) {
-    case KFailureCause::WrongPassword:
-        return tr("密码错误");
-    case KFailureCause::DamagedData:
-        return tr("压缩包已损坏");
-    case KFailureCause::NoSpace:
-        return tr("磁盘空间不足");
-    case KFailureCause::NoPermission:
-        return tr("没有访问权限");
-    case KFailureCause::MissingFile:
-        return tr("文件不存在");
-    case KFailureCause::UnsupportedMethod:
-        return tr("不支持的压缩方法");
-    case KFailureCause::Cancelled:
-        return tr("已取消");
-    case KFailureCause::Unknown:
-        break;
-    }
-    return tr("原因不明");
+    return FailureText::cause(cause);
 }

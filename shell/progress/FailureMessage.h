@@ -1,6 +1,6 @@
 // What a progress window says when its operation did not end well: the operation and the
 // archive's name on the first line ("解压缩失败：“a.zip”"), the cause on the next, and the entry
-// that failed where the job named one. The one place that words a KFailureCause.
+// that failed where the job named one.
 #pragma once
 
 #include <QCoreApplication>

@@ -5,8 +5,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <pty.h>
 #include <regex>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -86,10 +89,11 @@ TEST(Cli, PasswordProtectsThe7zArchive) {
                                     (dir / "s.7z").string(), "-o", (dir / "back").string()});
     EXPECT_EQ(back.status, 0) << back.err;
     ExpectSameFiles(src, dir / "back" / "src");
-    // Without a terminal and without the password file, the question gets the empty password.
+    // Without a terminal and without the password file, the archive is given up with a word why.
     const ProcessResult denied =
         Cli({"x", (dir / "s.7z").string(), "-o", (dir / "denied").string()});
     EXPECT_EQ(denied.status, 1);
+    EXPECT_NE(denied.err.find("--password-file"), std::string::npos) << denied.err;
 }
 
 TEST(Cli, VolumesOfOneMegabyte) {
@@ -264,6 +268,240 @@ TEST(Cli, HostileInputGetsAClearErrorAndStaysInside) {
     EXPECT_EQ(Cli({"t", (dir / "truncated.7z").string()}).status, 1);
     EXPECT_EQ(Cli({"t", (dir / "text.zip").string()}).status, 1);
     EXPECT_EQ(Cli({"t", (dir / "whole.7z").string()}).status, 0);
+}
+
+ProcessResult CliIn(const char* lang, const std::vector<std::string>& args) {
+    std::vector<std::string> env = {
+        "-u",      "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE", std::string("LANG=") + lang,
+        QORVEX_CLI};
+    env.insert(env.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/env", env);
+}
+
+// "t" decodes every entry: each damaged one is named with its cause, in the user's language.
+TEST(Cli, TestNamesEveryDamagedEntry) {
+    TempDir dir;
+    const std::string middle = RandomBytes(60000, 11);
+    const std::string zip = MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.txt", "third"}});
+    WriteFile(dir / "crc.zip", WithDamagedMember(zip, middle));
+    WriteFile(dir / "whole.zip", zip);
+    // What an "a" killed half-way leaves.
+    WriteFile(dir / "truncated.zip", zip.substr(0, zip.size() / 2));
+    WriteFile(dir / "in" / "r.bin", middle);
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "r.7z").string(), (dir / "in" / "r.bin").string()}), 0);
+    WriteFile(dir / "damaged.7z", WithDamagedMember(ReadFile(dir / "r.7z"), middle));
+
+    struct Case {
+        const char* lang;
+        const char* archive;
+        int status;
+        std::string err;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "crc.zip", 1, "crc.zip: “b.bin”: The archive is damaged", ""},
+        {"zh_CN.UTF-8", "crc.zip", 1, "crc.zip：“b.bin”：压缩包已损坏", ""},
+        {"en_US.UTF-8", "truncated.zip", 1, "“b.bin”", ""},
+        {"en_US.UTF-8", "damaged.7z", 1, "damaged.7z: “r.bin”: The archive is damaged", ""},
+        {"en_US.UTF-8", "whole.zip", 0, "", "whole.zip: OK"},
+        {"zh_CN.UTF-8", "r.7z", 0, "", "r.7z：正常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.archive);
+        const ProcessResult result = CliIn(c.lang, {"t", (dir / c.archive).string()});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+        if (c.status == 0) {
+            EXPECT_TRUE(result.err.empty()) << result.err;
+        }
+    }
+    EXPECT_EQ(TreeOf(dir / "in"), (std::vector<std::string>{"r.bin"})) << "a test writes nothing";
+}
+
+// x goes on past a damaged entry: the good ones after it are written, the bad one is named and
+// leaves nothing, and the exit status tells the script.
+TEST(Cli, ExtractionGoesOnPastADamagedEntry) {
+    TempDir dir;
+    const std::string middle = RandomBytes(60000, 12);
+    WriteFile(dir / "crc.zip",
+              WithDamagedMember(
+                  MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.txt", "third"}}), middle));
+    const ProcessResult result =
+        CliIn("en_US.UTF-8", {"x", (dir / "crc.zip").string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"a.txt", "c.txt"}));
+    EXPECT_EQ(ReadFile(dir / "out" / "c.txt"), "third");
+    EXPECT_NE(result.err.find("crc.zip: “b.bin”: The archive is damaged"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("crc.zip: extraction failed: The archive is damaged"),
+              std::string::npos)
+        << result.err;
+}
+
+// Runs qorvex-cli in English on a terminal of its own and types the answer once the prompt is
+// there; what the terminal showed is the output.
+ProcessResult CliOnTerminal(const std::vector<std::string>& args, const std::string& prompt,
+                            const std::string& answer) {
+    const pid_t parent = ::getpid();
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        DieWithParent(parent);
+        ::setenv("LANG", "en_US.UTF-8", 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
+        std::vector<char*> argv{const_cast<char*>(QORVEX_CLI)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QORVEX_CLI, argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    bool answered = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, static_cast<size_t>(n));
+        if (!answered && shown.find(prompt) != std::string::npos) {
+            const std::string line = answer + "\n";
+            answered =
+                ::write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        }
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), shown, ""};
+}
+
+// The small faults of the command line: an entry the archive lacks, an empty password file,
+// help for every command, entries without a date, and encrypted names for l and t.
+TEST(Cli, EntriesPasswordsHelpAndDates) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "first");
+    WriteFile(dir / "in" / "b.txt", "second");
+    ASSERT_EQ(Run7zz({"a", (dir / "plain.7z").string(), (dir / "in").string()}), 0);
+    ASSERT_EQ(
+        Run7zz({"a", "-psecret", "-mhe=on", (dir / "hidden.7z").string(), (dir / "in").string()}),
+        0);
+    ASSERT_EQ(Run7zz({"a", "-t7z", "-mtm=off", "-mtc=off", "-mta=off",
+                      (dir / "undated.7z").string(), (dir / "in" / "a.txt").string()}),
+              0);
+    WriteFile(dir / "empty.pw", "\n");
+    WriteFile(dir / "right.pw", "secret\n");
+    const std::string plain = (dir / "plain.7z").string();
+    const std::string hidden = (dir / "hidden.7z").string();
+    const std::string out = (dir / "out").string();
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"an entry the archive lacks",
+         {"x", plain, "-o", out, "--entry", "in/a.txt", "--entry", "in/nope.txt"},
+         1,
+         "there is no entry “in/nope.txt”; nothing was extracted",
+         ""},
+        {"an empty password file for x",
+         {"x", "--password-file", (dir / "empty.pw").string(), hidden, "-o", out},
+         2,
+         "empty.pw: the first line is empty; an empty password is refused",
+         ""},
+        {"an empty password file for a",
+         {"a", "--password-file", (dir / "empty.pw").string(), (dir / "new.7z").string(),
+          (dir / "in").string()},
+         2,
+         "an empty password is refused",
+         ""},
+        {"encrypted names without a password", {"l", hidden}, 1, "a password is needed", ""},
+        {"encrypted names tested without a password", {"t", hidden}, 1, "a password is needed", ""},
+        {"encrypted names with the password file",
+         {"l", "--password-file", (dir / "right.pw").string(), hidden},
+         0,
+         "",
+         "in/b.txt\t-\t6\t"},
+        {"encrypted names tested with the password file",
+         {"t", "--password-file", (dir / "right.pw").string(), hidden},
+         0,
+         "",
+         "hidden.7z: OK"},
+        {"an entry without a date", {"l", (dir / "undated.7z").string()}, 0, "", "a.txt\t-\t5\t\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = CliIn("en_US.UTF-8", c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find(c.printed), std::string::npos) << result.out;
+        EXPECT_FALSE(fs::exists(dir / "out")) << "nothing extracted";
+        EXPECT_FALSE(fs::exists(dir / "new.7z"));
+    }
+    for (const char* command : {"a", "x", "t", "l", "i"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult help = Cli({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("--help"), std::string::npos) << help.out;
+        EXPECT_TRUE(help.err.empty()) << help.err;
+    }
+
+    for (const char* command : {"l", "t"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult asked = CliOnTerminal({command, hidden}, "Password for", "secret");
+        EXPECT_EQ(asked.status, 0) << asked.out;
+        EXPECT_EQ(asked.out.find("secret"), std::string::npos) << "typed without echo";
+    }
+    EXPECT_NE(CliOnTerminal({"l", hidden}, "Password for", "secret").out.find("in/b.txt"),
+              std::string::npos);
+    EXPECT_EQ(CliOnTerminal({"l", hidden}, "Password for", "wrong").status, 1);
+}
+
+// Problems of an archive as a whole are told by l, x and t; they exit 1 where entries may be
+// missing and only warn otherwise.
+TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {
+    TempDir dir;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    struct Case {
+        const char* lang;
+        const char* archive;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "cut.tar", 1, {"cut.tar: error: Unexpected end of archive"}},
+        {"zh_CN.UTF-8", "cut.tar", 1, {"cut.tar：错误：压缩包意外结束"}},
+        {"en_US.UTF-8",
+         "headers.tar",
+         1,
+         {"headers.tar: error: The headers are damaged",
+          "headers.tar: warning: There is data after the end of the archive"}},
+        {"en_US.UTF-8", "tail.zip", 0, {"tail.zip: warning: There is data after the end"}},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = (dir / c.archive).string();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"l", archive},
+                 {"x", archive, "-o", (dir / "out" / c.lang / c.archive).string()},
+                 {"t", archive}}) {
+            SCOPED_TRACE(std::string(c.lang) + " " + args[0] + " " + c.archive);
+            const ProcessResult result = CliIn(c.lang, args);
+            EXPECT_EQ(result.status, c.status) << result.err;
+            for (const std::string& text : c.said)
+                EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
+        }
+    }
 }
 
 TEST(Cli, UsageErrorsAndHelp) {

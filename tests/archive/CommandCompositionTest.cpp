@@ -45,6 +45,16 @@ KCommandLine Extract(std::vector<const wchar_t*> archives, const wchar_t* outDir
     return KArchive::ComposeExtract(request);
 }
 
+KCommandLine ComposeTest(std::vector<const wchar_t*> archives, const wchar_t* outDir,
+                         const wchar_t* password = nullptr) {
+    ExtractRequest request;
+    request.archives = archives.data();
+    request.count = static_cast<uint32_t>(archives.size());
+    request.outDir = outDir;
+    request.password = password;
+    return KArchive::ComposeTest(request);
+}
+
 KCommandLine ExtractItems(const wchar_t* archive, std::vector<const wchar_t*> items,
                           const wchar_t* outDir, const wchar_t* password = nullptr) {
     ExtractItemsRequest request;
@@ -97,6 +107,8 @@ TEST(CommandComposition, TextMatchesTheDocumentedForms) {
         {"list", KArchive::ComposeList(L"/d/e.zip"), L"l /d/e.zip"},
         {"list with a blank", KArchive::ComposeList(L"/d/e f.zip"), L"l \"/d/e f.zip\""},
         {"check", KArchive::ComposeCheck(L"/d/e f.zip"), L"t \"/d/e f.zip\""},
+        {"test ignores the folder", ComposeTest({L"/d/e f.zip"}, L"/d/out", L"my pw"),
+         L"t -p\"my pw\" -- \"/d/e f.zip\""},
         {"rename pairs", Rename(L"/d/e.7z", {L"a", L"b c"}, {L"x", L"y"}, L"pw"),
          L"rn /d/e.7z -ppw a x \"b c\" y"},
         {"rename without new names", Rename(L"/d/e.7z", {L"a", L"b"}, {}), L"rn /d/e.7z a b"},
@@ -125,6 +137,7 @@ TEST(CommandComposition, MissingRequiredFieldsGiveTheEmptyCommand) {
         {"extract items without archive", KArchive::ComposeExtractItems(noItemArchive)},
         {"list of nothing", KArchive::ComposeList(nullptr)},
         {"check of nothing", KArchive::ComposeCheck(nullptr)},
+        {"test without archives", KArchive::ComposeTest(noArchives)},
         {"rename without old names", KArchive::ComposeRename(noOldNames)},
     };
     for (const auto& [name, command] : cases) {

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "BridgeTestSupport.h"
+#include "KEntryOutput.h"
 #include "KExtractCallBackPreviewer.h"
 #include "RecordingFronts.h"
 #include "RecordingTargets.h"
@@ -174,6 +175,15 @@ TEST_F(ExtractJob, ChosenEntriesOfOneArchive) {
     ExpectOutcomes(chosen->log.Percents(), 1, 0);
 }
 
+// Chosen entries that the archive does not hold: nothing is written, and that is no success.
+TEST_F(ExtractJob, ChosenEntriesTheArchiveLacksFail) {
+    RunJob(front, dir / "out", {dir / "one.7z"}, {L"nope.txt", L"no/such"});
+    EXPECT_FALSE(fs::exists(dir / "out") && !TreeOf(dir / "out").empty());
+    ExpectOutcomes(front->log.Percents(), 0, 1);
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::MissingFile, Utf8(dir / "one.7z"), ""}}));
+}
+
 TEST_F(ExtractJob, StopPreventsLaterArchives) {
     ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
               0);
@@ -282,6 +292,210 @@ TEST_F(ExtractJob, AFailedArchiveLeavesNoFolderItMadeEmpty) {
     RunJob(front, dir / "existing", {dir / "broken.zip"});
     EXPECT_EQ(TreeOf(dir / "existing"), (std::vector<std::string>{"mine", "top", "top/ok.txt"}));
     ExpectOutcomes(front->log.Percents(), 0, 3);
+}
+
+// One damaged entry costs only itself: the entries after it are written too, its own output goes
+// (a renamed one's new file only), and the archive still fails, naming it.
+TEST_F(ExtractJob, AFailedEntryCostsOnlyItself) {
+    const std::string middle = RandomBytes(50000, 4);
+    WriteFile(
+        dir / "crc.zip",
+        WithDamagedMember(MakeZip({{"a.txt", "first"}, {"d/b.bin", middle}, {"d/c.txt", "third"}}),
+                          middle));
+    const struct {
+        const char* name;
+        bool existing;
+        std::vector<std::string> tree;
+        const char* deleted;
+    } cases[] = {
+        {"into an empty folder", false, {"a.txt", "d", "d/c.txt"}, "d/b.bin"},
+        {"beside a file kept", true, {"a.txt", "d", "d/b.bin", "d/c.txt"}, "d/b_1.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        if (c.existing)
+            WriteFile(out / "d" / "b.bin", "the user's own file");
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = KOverwriteAnswer::KeepBoth;
+        RunJob(extracting, out, {dir / "crc.zip"});
+        EXPECT_EQ(TreeOf(out), c.tree);
+        EXPECT_EQ(ReadFile(out / "a.txt"), "first");
+        EXPECT_EQ(ReadFile(out / "d" / "c.txt"), "third");
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(out / "d" / "b.bin"), "the user's own file");
+        }
+        EXPECT_EQ(extracting->deleted,
+                  (std::vector<std::string>{fs::canonical(out).string() + "/" + c.deleted}));
+        const Failure expected{KFailureCause::DamagedData, Utf8(dir / "crc.zip"), "d/b.bin"};
+        EXPECT_EQ(extracting->entryFailures, (std::vector<Failure>{expected}));
+        EXPECT_EQ(extracting->failures.Entries(), (std::vector<Failure>{expected}));
+        ExpectOutcomes(extracting->log.Percents(), 0, 1);
+    }
+}
+
+// The file a failed entry leaves goes whatever the answer to its conflict and however its path
+// is written, and never a file that was there before.
+TEST_F(ExtractJob, AFailedEntryRemovesOnlyTheFileTheEngineWroteForIt) {
+    const std::string middle = RandomBytes(50000, 7);
+    const struct {
+        const char* name;
+        const char* entry;
+        bool existing;
+        KOverwriteAnswer answer;
+        const char* deleted;
+        const char* keptContent;
+    } cases[] = {
+        {"plain path", "d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
+        {"path with a dot part", "./d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
+        {"replacing", "d/b.bin", true, KOverwriteAnswer::OverwriteAll, "d/b.bin", nullptr},
+        {"skipping", "d/b.bin", true, KOverwriteAnswer::SkipAll, nullptr, "mine"},
+        {"keeping both", "d/b.bin", true, KOverwriteAnswer::KeepBoth, "d/b_1.bin", "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = dir / (std::string(c.name) + ".zip");
+        WriteFile(archive,
+                  WithDamagedMember(MakeZip({{"a.txt", "first"}, {c.entry, middle}}), middle));
+        const fs::path out = dir / "out" / c.name;
+        if (c.existing)
+            WriteFile(out / "d" / "b.bin", "mine");
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = c.answer;
+        RunJob(extracting, out, {archive});
+        std::vector<std::string> deleted;
+        if (c.deleted)
+            deleted.push_back(fs::canonical(out).string() + "/" + c.deleted);
+        EXPECT_EQ(extracting->deleted, deleted);
+        if (c.keptContent) {
+            EXPECT_EQ(ReadFile(out / "d" / "b.bin"), c.keptContent);
+        } else {
+            EXPECT_FALSE(fs::exists(out / "d" / "b.bin"));
+        }
+        EXPECT_EQ(ReadFile(out / "a.txt"), "first");
+        // A skipped entry is not decoded, so it cannot fail.
+        const size_t failures = c.answer == KOverwriteAnswer::SkipAll ? 0 : 1;
+        ExpectOutcomes(extracting->log.Percents(), 1 - failures, failures);
+    }
+}
+
+TEST(EntryOutput, TheEnginesPathOnlyForPathsItWritesAsTheyStand) {
+    const struct {
+        const char* entry;
+        const char* written;
+    } cases[] = {
+        {"a.txt", "/out/a.txt"},
+        {"d/e/中文 名.txt", "/out/d/e/中文 名.txt"},
+        {"..a/b..", "/out/..a/b.."},
+        {"./a.txt", ""},
+        {"d/../a.txt", ""},
+        {"d//a.txt", ""},
+        {"/a.txt", ""},
+        {"d/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KEntryOutput::AsWritten("/out", c.entry), c.written) << c.entry;
+    EXPECT_EQ(KEntryOutput::AsWritten("", "a.txt"), "");
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(KEntryOutput::Resolve((dir / "link").string()), fs::canonical(dir / "real").string());
+    EXPECT_EQ(KEntryOutput::Resolve((dir / "missing").string()), "");
+}
+
+// A test decodes every entry: each damaged one is named with its cause and the test goes on to
+// the next; the archive then fails. Nothing is written anywhere.
+TEST_F(ExtractJob, TestNamesEveryDamagedEntry) {
+    const std::string middle = RandomBytes(50000, 4);
+    const std::string last = RandomBytes(30000, 5);
+    const std::string zip = MakeZip({{"a.txt", "first"}, {"b.bin", middle}, {"c.bin", last}});
+    WriteFile(dir / "crc.zip", WithDamagedMember(zip, middle));
+    WriteFile(dir / "two-bad.zip", WithDamagedMember(WithDamagedMember(zip, middle), last));
+    WriteFile(dir / "truncated.zip", zip.substr(0, zip.find(middle) + middle.size() / 2));
+    WriteFile(dir / "in" / "r.bin", middle);
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "stored.7z").string(), (dir / "in" / "r.bin").string()}),
+              0);
+    WriteFile(dir / "damaged.7z", WithDamagedMember(ReadFile(dir / "stored.7z"), middle));
+    const std::vector<std::string> before = TreeOf(dir.Path());
+
+    const struct {
+        const char* archive;
+        std::vector<std::string> damaged;
+        size_t successes;
+    } cases[] = {
+        {"crc.zip", {"b.bin"}, 0},
+        {"two-bad.zip", {"b.bin", "c.bin"}, 0},
+        {"truncated.zip", {"b.bin"}, 0},
+        {"damaged.7z", {"r.bin"}, 0},
+        {"stored.7z", {}, 1},
+        {"two.zip", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto tester = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            tester, std::vector<std::wstring>{W(dir / c.archive)},
+            KExtractCallBackPreviewer::TestOnly{});
+        job->Start();
+        job.reset();
+        std::vector<Failure> expected;
+        for (const std::string& entry : c.damaged)
+            expected.push_back({KFailureCause::DamagedData, Utf8(dir / c.archive), entry});
+        EXPECT_EQ(tester->entryFailures, expected);
+        ExpectOutcomes(tester->log.Percents(), c.successes, 1 - c.successes);
+        EXPECT_TRUE(tester->outPaths.empty());
+        EXPECT_TRUE(tester->deleted.empty());
+    }
+    EXPECT_EQ(TreeOf(dir.Path()), before);
+}
+
+// Problems of the archive as a whole reach the front; one that may leave entries out fails the
+// archive even when every entry the engine found was written, the others only warn.
+TEST_F(ExtractJob, ArchiveProblemsReachTheFront) {
+    using P = KArchiveProblem;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    const struct {
+        const char* archive;
+        std::vector<P> problems;
+        std::vector<std::string> written;
+        size_t successes;
+    } cases[] = {
+        {"cut.tar", {P::UnexpectedEnd}, {"a.txt"}, 0},
+        {"headers.tar", {P::HeadersError, P::DataAfterEnd}, {"a.txt", "b.bin"}, 0},
+        {"tail.zip", {P::DataAfterEnd}, {"a.txt"}, 1},
+        {"one.7z", {}, {"a.txt", "b.txt"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        const fs::path out = dir / "out" / c.archive;
+        RunJob(extracting, out, {dir / c.archive});
+        std::vector<std::pair<P, std::string>> expected;
+        for (const P problem : c.problems)
+            expected.push_back({problem, Utf8(dir / c.archive)});
+        EXPECT_EQ(extracting->problems, expected);
+        EXPECT_EQ(TreeOf(out), c.written);
+        ExpectOutcomes(extracting->log.Percents(), c.successes, 1 - c.successes);
+        if (c.successes == 0) {
+            ASSERT_EQ(extracting->failures.Entries().size(), 1u);
+            EXPECT_EQ(extracting->failures.Entries()[0].cause, KFailureCause::DamagedData);
+        }
+
+        auto testing = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            testing, std::vector<std::wstring>{W(dir / c.archive)},
+            KExtractCallBackPreviewer::TestOnly{});
+        job->Start();
+        job.reset();
+        EXPECT_EQ(testing->problems, expected);
+        ExpectOutcomes(testing->log.Percents(), c.successes, 1 - c.successes);
+    }
 }
 
 class ExtractProgress : public ::testing::Test {

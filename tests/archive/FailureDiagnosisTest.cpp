@@ -35,5 +35,32 @@ TEST(FailureDiagnosis, SystemErrorsAsTheEngineReportsThem) {
               KFailureCause::Unknown);
 }
 
+// The engine's archive flags (kpv_ErrorFlags_*), each problem once in the enumeration's order,
+// and which of them may leave entries out.
+TEST(FailureDiagnosis, ArchiveFlagsAsTheEngineSetsThem) {
+    using P = KArchiveProblem;
+    const struct {
+        uint32_t flags;
+        std::vector<KArchiveProblem> problems;
+    } cases[] = {
+        {0, {}},
+        {1u << 0, {}},
+        {1u << 1, {P::HeadersError}},
+        {(1u << 1) | (1u << 2), {P::HeadersError}},
+        {(1u << 6) | (1u << 5), {P::UnexpectedEnd, P::DataAfterEnd}},
+        {1u << 3, {P::UnavailableStart}},
+        {1u << 4, {P::UnconfirmedStart}},
+        {(1u << 7) | (1u << 8), {P::UnsupportedMethod, P::UnsupportedFeature}},
+        {(1u << 9) | (1u << 10), {P::DataError}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KFailureDiagnosis::OfArchiveFlags(c.flags), c.problems) << c.flags;
+    for (const P problem : {P::HeadersError, P::UnexpectedEnd, P::UnavailableStart,
+                            P::UnsupportedMethod, P::UnsupportedFeature, P::DataError})
+        EXPECT_TRUE(KFailureDiagnosis::MayLoseData(problem)) << static_cast<int>(problem);
+    EXPECT_FALSE(KFailureDiagnosis::MayLoseData(P::DataAfterEnd));
+    EXPECT_FALSE(KFailureDiagnosis::MayLoseData(P::UnconfirmedStart));
+}
+
 } // namespace
 } // namespace qorvex::test

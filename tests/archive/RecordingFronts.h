@@ -139,6 +139,15 @@ public:
         passwordQuestions.push_back(archivePath);
         return password;
     }
+    void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
+                            const std::string& entry) override {
+        std::lock_guard<std::mutex> guard(lock);
+        entryFailures.push_back({cause, archive, entry});
+    }
+    void NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) override {
+        std::lock_guard<std::mutex> guard(lock);
+        problems.push_back({problem, archive});
+    }
     void DeleteFileW(const std::string& path) override {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -157,6 +166,8 @@ public:
     std::vector<std::string> overwriteQuestions;
     std::vector<std::string> passwordQuestions;
     std::vector<std::string> deleted;
+    std::vector<Failure> entryFailures;
+    std::vector<std::pair<KArchiveProblem, std::string>> problems;
 };
 
 // A clock the test moves by hand; a job may read it on another thread (pause, resume).

@@ -9,6 +9,7 @@
 
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "EListArchive.h"
 #include "TestSupport.h"
 
 namespace qorvex::test {
@@ -146,6 +147,10 @@ public:
     void NotifyFailure(KFailureCause cause, const QString& archive, const QString& entry) override {
         failures.Add({cause, archive, entry, progress.Count()});
     }
+    void NotifyEntryFailure(KFailureCause cause, const QString& archive,
+                            const QString& entry) override {
+        entryFailures.Add({cause, archive, entry, progress.Count()});
+    }
     void NotifyCurrentExtractOutPath(const QString& path, bool multiple) override {
         outPath = path;
         isMultiple = multiple;
@@ -159,6 +164,7 @@ public:
     ProgressRecorder progress;
     CloseRecorder closes;
     FailureRecorder failures;
+    FailureRecorder entryFailures;
     Gate* overwriteGate = nullptr;
     std::optional<QString> password = QString();
     QString passwordAsked;
@@ -383,6 +389,74 @@ TEST(ExtractFront, AFailureReachesTheDelegateBeforeItsOutcome) {
         WaitUntilReleased([&] { return front->caller() == nullptr; });
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+// A test through the front the windows use: each damaged entry reaches the delegate before the
+// archive's failure and its -1.0.
+TEST(ExtractFront, TestNamesEachDamagedEntryBeforeTheOutcome) {
+    TempDir dir;
+    const std::string second = RandomBytes(40000, 2);
+    const std::string third = RandomBytes(40000, 3);
+    WriteFile(dir / "bad.zip",
+              WithDamagedMember(
+                  WithDamagedMember(MakeZip({{"a.txt", "a"}, {"b.bin", second}, {"c.bin", third}}),
+                                    second),
+                  third));
+    const QString archive = QString::fromStdString((dir / "bad.zip").string());
+    auto delegate = std::make_shared<ExtractDelegate>();
+    auto front = EExtractArchive::create();
+    front->setDelegate(delegate);
+    EXPECT_EQ(front->TestArchive({}), -1);
+    ASSERT_EQ(front->TestArchive({archive}), 0);
+    const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
+    EXPECT_EQ(percents.back(), -1.0);
+    const std::vector<FailureRecorder::Failure> entries = delegate->entryFailures.Failures();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].entry, "b.bin");
+    EXPECT_EQ(entries[1].entry, "c.bin");
+    for (const FailureRecorder::Failure& entry : entries) {
+        EXPECT_EQ(entry.cause, KFailureCause::DamagedData);
+        EXPECT_EQ(entry.archive, archive);
+    }
+    const std::vector<FailureRecorder::Failure> failures = delegate->failures.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].entry, "b.bin");
+    EXPECT_EQ(percents[failures[0].percentsBefore], -1.0);
+    WaitUntilReleased([&] { return front->caller() == nullptr; });
+    EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"bad.zip"}));
+}
+
+// The listing keeps what the engine found wrong with the archive, beside the entries it could
+// still read; the next listing starts afresh.
+TEST(ListFront, ArchiveProblemsOfTheLastListing) {
+    using P = KArchiveProblem;
+    TempDir dir;
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "whole.tar", tar);
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    WriteFile(dir / "headers.tar", WithBadTarHeader(tar, "c.txt"));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    const struct {
+        const char* archive;
+        std::vector<P> problems;
+        qsizetype entries;
+    } cases[] = {
+        {"cut.tar", {P::UnexpectedEnd}, 2},
+        {"headers.tar", {P::HeadersError, P::DataAfterEnd}, 2},
+        {"tail.zip", {P::DataAfterEnd}, 1},
+        {"whole.tar", {}, 3},
+    };
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        lister->ListArchive(QString::fromStdString((dir / c.archive).string()));
+        // As a vector: QList's comparison of two empty lists hands memcmp null pointers.
+        const QList<P> problems = lister->problems();
+        EXPECT_EQ(std::vector<P>(problems.begin(), problems.end()), c.problems);
+        EXPECT_EQ(lister->getListFile().size(), c.entries);
+    }
 }
 
 TEST(ExtractFront, DeleteRemovesFilesAndFolders) {

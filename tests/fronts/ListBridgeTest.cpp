@@ -108,7 +108,8 @@ TEST_F(ListBridge, EntriesInTheRunnersOrderWithTheirTexts) {
     EXPECT_EQ(files[4]->fileName(), QStringLiteral("报告.txt"));
 }
 
-TEST_F(ListBridge, EntryWithoutTimeShowsTheEngineEpoch) {
+// The engine's 0 is no date at all, not the first day of 1601.
+TEST_F(ListBridge, EntryWithoutTimeHasNoDate) {
     MakeFile("a/x.txt", "x", kNewest);
     const QString archive = SevenZip("t.7z", {"-t7z", "-mtm=off", "-mtc=off", "-mta=off"}, {"a"});
     const std::shared_ptr<EListArchive> lister = EListArchive::create();
@@ -117,8 +118,10 @@ TEST_F(ListBridge, EntryWithoutTimeShowsTheEngineEpoch) {
         lister->ListArchive(archive);
     }
     ASSERT_EQ(Paths(lister->files()), (QStringList{"a/x.txt", "a/"}));
-    EXPECT_EQ(lister->files()[0]->fileModificationDate(), "1601/01/01 00:00:00");
-    EXPECT_EQ(lister->files()[1]->fileModificationDate(), "1601/01/01 00:00:00");
+    for (const QorFileDataPtr& entry : lister->files()) {
+        EXPECT_EQ(entry->fileModificationDate(), "");
+        EXPECT_EQ(entry->fileCreationDate(), "");
+    }
 }
 
 TEST_F(ListBridge, TimeTextIsLocalTime) {
@@ -127,8 +130,9 @@ TEST_F(ListBridge, TimeTextIsLocalTime) {
         uint64_t ticks;
         const char* text;
     } cases[] = {
-        {"UTC0", 0, "1601-01-01 00:00:00"},
-        {"XYZ-8", 0, "1601-01-01 08:00:00"},
+        {"UTC0", 1, "1601-01-01 00:00:00"},
+        {"XYZ-8", 1, "1601-01-01 08:00:00"},
+        {"XYZ-8", 0, ""},
         {"UTC0", 116444736000000000ULL, "1970-01-01 00:00:00"},
         {"XYZ+5", 132593079680000000ULL, "2021-03-04 00:06:08"},
     };

@@ -159,6 +159,25 @@ void Put32(std::string& out, uint32_t value) {
 
 } // namespace
 
+std::string WithDamagedMember(std::string archive, const std::string& content) {
+    const size_t at = archive.find(content);
+    if (at == std::string::npos || content.empty())
+        throw std::invalid_argument("the member is not stored in the archive");
+    archive[at + content.size() / 2] = static_cast<char>(~archive[at + content.size() / 2]);
+    return archive;
+}
+
+std::string WithBadTarHeader(std::string tar, const std::string& member) {
+    // Headers are 512-byte blocks that start with the name; the checksum is at offset 148.
+    for (size_t at = 0; at + 512 <= tar.size(); at += 512) {
+        if (tar.compare(at, member.size() + 1, member + '\0') == 0) {
+            tar.replace(at + 148, 8, "99999999");
+            return tar;
+        }
+    }
+    throw std::invalid_argument("no such member in the tar");
+}
+
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
     std::string zip;
     std::string central;

@@ -50,6 +50,14 @@ std::string MakeTar(const std::vector<TarMember>& members);
 // A zip of stored (uncompressed) members with the names exactly as given.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members);
 
+// The archive with one byte in the middle of a member's stored bytes inverted, so that the
+// member no longer matches its CRC; content must appear in the archive as it is (stored).
+std::string WithDamagedMember(std::string archive, const std::string& content);
+
+// The tar with the header checksum of a member spoilt: the engine reads the members before it
+// and reports a headers error.
+std::string WithBadTarHeader(std::string tar, const std::string& member);
+
 // Runs a program, feeding it the input, and returns its exit status (or 128 + signal) with
 // what it printed.
 struct ProcessResult {
