@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -45,7 +45,9 @@ QImage readDrawing(const QString& path, const QSize& size) {
     return image;
 }
 
-// Written whole or not at all: a start that reads it at the same time finds the old file or none.
+// Written whole or not at all, under a name of its own and then renamed: a start that reads it at
+// the same time finds the old file or none. It is not synced to the disk, which would make the
+// first start wait: a drawing lost in a crash is only drawn again.
 void writeDrawing(const QString& path, const QImage& drawing) {
     const QImage image = drawing.convertToFormat(kFormat);
     QByteArray pixels;
@@ -53,13 +55,18 @@ void writeDrawing(const QString& path, const QImage& drawing) {
     for (int y = 0; y < image.height(); ++y)
         pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
+    const QString partial =
+        path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile file(partial);
     if (!file.open(QIODevice::WriteOnly))
         return;
     QDataStream out(&file);
     out << kFileMagic << qint32(image.width()) << qint32(image.height()) << pixels;
-    if (out.status() == QDataStream::Ok)
-        file.commit();
+    file.close();
+    if (out.status() != QDataStream::Ok || file.error() != QFile::NoError ||
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) !=
+            0)
+        QFile::remove(partial);
 }
 
 } // namespace
