@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "CachedSvgIconEngine.h"
 #include "ShellTestSupport.h"
@@ -51,42 +52,6 @@ struct DrawingCase {
     QIcon::Mode mode;
 };
 
-class KeptDrawing : public ::testing::TestWithParam<DrawingCase> {
-protected:
-    void SetUp() override { ClearKeptDrawings(); }
-};
-
-TEST_P(KeptDrawing, IsWhatTheSvgEngineDrawsFirstAndOnALaterStart) {
-    const DrawingCase& c = GetParam();
-    const QString source = QStringLiteral(":/qorvex/icons/%1.svg").arg(c.image);
-    const QIcon svg(source);
-    ASSERT_FALSE(svg.isNull());
-    const QImage expected =
-        Comparable(svg.pixmap(QSize(c.size, c.size), c.devicePixelRatio, c.mode));
-    const QImage expectedPaint = Painted(svg, c.size, c.devicePixelRatio, c.mode);
-
-    const QImage drawn =
-        Comparable(Cached(source).pixmap(QSize(c.size, c.size), c.devicePixelRatio, c.mode));
-    EXPECT_EQ(drawn, expected);
-    EXPECT_FALSE(QDir(CachedSvgIconEngine::cacheFolder()).isEmpty());
-
-    // A later start has only the kept drawing.
-    QPixmapCache::clear();
-    const QIcon later = Cached(source);
-    EXPECT_EQ(Comparable(later.pixmap(QSize(c.size, c.size), c.devicePixelRatio, c.mode)),
-              expected);
-    EXPECT_EQ(Painted(later, c.size, c.devicePixelRatio, c.mode), expectedPaint);
-}
-
-INSTANTIATE_TEST_SUITE_P(ShellImages, KeptDrawing,
-                         ::testing::Values(DrawingCase{"entrance", 20, 1.0, QIcon::Normal},
-                                           DrawingCase{"entrance", 20, 1.0, QIcon::Selected},
-                                           DrawingCase{"compress", 20, 2.0, QIcon::Selected},
-                                           DrawingCase{"addCompress", 64, 1.0, QIcon::Normal},
-                                           DrawingCase{"addCompress", 64, 1.5, QIcon::Normal},
-                                           DrawingCase{"more", 16, 1.0, QIcon::Disabled},
-                                           DrawingCase{"qorvex", 48, 2.0, QIcon::Active}));
-
 class KeptDrawings : public ::testing::Test {
 protected:
     void SetUp() override { ClearKeptDrawings(); }
@@ -95,6 +60,35 @@ protected:
     TempDir dir;
     const QString source = QString::fromStdString((dir / "image.svg").string());
 };
+
+TEST_F(KeptDrawings, AreWhatTheSvgEngineDrawsFirstAndOnALaterStart) {
+    const DrawingCase cases[] = {
+        {"entrance", 20, 1.0, QIcon::Normal},    {"entrance", 20, 1.0, QIcon::Selected},
+        {"compress", 20, 2.0, QIcon::Selected},  {"addCompress", 64, 1.0, QIcon::Normal},
+        {"addCompress", 64, 1.5, QIcon::Normal}, {"more", 16, 1.0, QIcon::Disabled},
+        {"qorvex", 48, 2.0, QIcon::Active},
+    };
+    for (const DrawingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " " + std::to_string(c.size) + " px at " +
+                     std::to_string(c.devicePixelRatio) + ", mode " + std::to_string(c.mode));
+        ClearKeptDrawings();
+        const QString image = QStringLiteral(":/qorvex/icons/%1.svg").arg(c.image);
+        const QIcon svg(image);
+        ASSERT_FALSE(svg.isNull());
+        const QSize size(c.size, c.size);
+        const QImage expected = Comparable(svg.pixmap(size, c.devicePixelRatio, c.mode));
+        const QImage expectedPaint = Painted(svg, c.size, c.devicePixelRatio, c.mode);
+
+        EXPECT_EQ(Comparable(Cached(image).pixmap(size, c.devicePixelRatio, c.mode)), expected);
+        EXPECT_FALSE(QDir(CachedSvgIconEngine::cacheFolder()).isEmpty());
+
+        // A later start has only the kept drawing.
+        QPixmapCache::clear();
+        const QIcon later = Cached(image);
+        EXPECT_EQ(Comparable(later.pixmap(size, c.devicePixelRatio, c.mode)), expected);
+        EXPECT_EQ(Painted(later, c.size, c.devicePixelRatio, c.mode), expectedPaint);
+    }
+}
 
 TEST_F(KeptDrawings, AreShownOnALaterStartInsteadOfDrawingTheSourceAgain) {
     WriteFile(dir / "image.svg", Svg("#ff0000"));
