@@ -3,25 +3,28 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "CachedSvgIconEngine.h"
+
 namespace {
 
-// A scalable icon needs Qt's SVG icon engine; without it the icon is empty and the caller's
-// fallback is used instead.
-QIcon scalable(const QString& name, const QIcon& fallback) {
-    const QIcon icon(QStringLiteral(":/qorvex/icons/%1.svg").arg(name));
-    return icon.isNull() ? fallback : icon;
+// Without Qt's SVG icon engine nothing can be drawn from the scalable source, and the fallback is
+// drawn instead.
+QIcon scalable(const QString& name, CachedSvgIconEngine::Fallback fallback) {
+    return QIcon(new CachedSvgIconEngine(QStringLiteral(":/qorvex/icons/%1.svg").arg(name),
+                                         std::move(fallback)));
 }
 
 } // namespace
 
 QIcon ShellIcons::application() {
     return scalable(QStringLiteral("qorvex"),
-                    QIcon::fromTheme(QStringLiteral("package-x-generic")));
+                    [] { return QIcon::fromTheme(QStringLiteral("package-x-generic")); });
 }
 
 QIcon ShellIcons::warning() {
-    return scalable(QStringLiteral("dialog-warning"),
-                    QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    return scalable(QStringLiteral("dialog-warning"), [] {
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    });
 }
 
 QPixmap ShellIcons::warningPixmap(int size, qreal devicePixelRatio) {
@@ -29,5 +32,5 @@ QPixmap ShellIcons::warningPixmap(int size, qreal devicePixelRatio) {
 }
 
 QIcon ShellIcons::named(const QString& name) {
-    return scalable(name, QIcon());
+    return scalable(name, nullptr);
 }

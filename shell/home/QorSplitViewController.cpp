@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QSplitter>
 
 #include "GatheringViewController.h"
@@ -15,6 +16,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcNavigation, "qorvex.shell.navigation")
 
+const QColor kBackground(0xf3, 0xf5, 0xf8);
+
 } // namespace
 
 QorSplitViewController::QorSplitViewController(LayoutResource::Key)
@@ -22,7 +25,6 @@ QorSplitViewController::QorSplitViewController(LayoutResource::Key)
       m_leftItem(LayoutResource::instantiate<LeftViewController>()) {
     setWindowTitle(QStringLiteral("Qorvex"));
     setWindowIcon(ShellIcons::application());
-    setStyleSheet(QStringLiteral("QorSplitViewController { background: #f3f5f8; }"));
     m_leftItem->setDelegate(this, this);
     m_splitter->addWidget(m_leftItem);
     // The divider stays where it is: neither side can be resized.
@@ -94,6 +96,12 @@ QString QorSplitViewController::identifierOf(PageIndex index) {
         return QStringLiteral("PictureCompressViewController");
     }
     return QString();
+}
+
+// Painted rather than set as a style sheet: a style sheet on the window would restyle every widget
+// below it, and the main window's start would pay for that.
+void QorSplitViewController::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), kBackground);
 }
 
 // The page asking for the change may still be on the call stack: it goes once that is over.

@@ -29,6 +29,9 @@ public:
     void buttonClicked(PageIndex index, QObject* withObject) override;
     void dragFiles(const QList<QUrl>& urls, PageIndex from, QObject* withObject) override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     TitleViewController* makePage(PageIndex index);
     static TitleViewController* barePage();

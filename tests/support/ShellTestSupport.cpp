@@ -70,6 +70,7 @@ int RunShellTests(int argc, char** argv) {
     ::chmod(runtime.c_str(), 0700);
     qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((home / ".cache").string()));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home / ".local/share").string()));
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
     qputenv("QORVEX_GROUP_DIR", QByteArray::fromStdString((home / "group").string()));
