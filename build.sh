@@ -22,7 +22,7 @@ PACKAGES=(
     libcpp-httplib-dev libsqlite3-dev wrk
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
-    libqt6svg6 xvfb openbox x11-utils imagemagick
+    libqt6svg6 xvfb openbox x11-utils xdotool imagemagick
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

@@ -12,69 +12,9 @@ set -euo pipefail
 
 QORVEX=${1:?usage: extract-to.sh QORVEX [SCREENSHOT_DIR]}
 SHOTS=${2:-}
-SKIP=77
-TIMEOUT_S=${QORVEX_DESKTOP_TIMEOUT:-20}
-
-skip() {
-    echo "SKIP: $*" >&2
-    exit "$SKIP"
-}
-
-for tool in Xvfb openbox xprop xdotool import 7zz; do
-    command -v "$tool" >/dev/null ||
-        skip "$tool is missing (apt-get install xvfb openbox x11-utils xdotool imagemagick 7zip)"
-done
-[ -x "$QORVEX" ] || { echo "FAIL: no program at $QORVEX" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/qorvex.log" ] && sed 's/^/  qorvex: /' "$WORK/qorvex.log" >&2
-    exit 1
-}
-
-# Polls until the command succeeds; false after TIMEOUT_S seconds.
-wait_for() {
-    local deadline=$((SECONDS + TIMEOUT_S))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-# --- a private X server and window manager ------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-wait_for grep -qs '[0-9]' "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
-export HOME="$WORK/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
-export QORVEX_GROUP_DIR="$WORK/group" QORVEX_FOLDER_OPENER="$WORK/opener"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$QORVEX_GROUP_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '#!/bin/sh\necho "$1" >>"%s"\n' "$WORK/opened" >"$QORVEX_FOLDER_OPENER"
-chmod +x "$QORVEX_FOLDER_OPENER"
-
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+source "$(dirname "$0")/desktop-session.sh"
+desktop_tools
+desktop_start
 
 # --- two archives, handed off to be extracted under a folder with an extension ------------------
 mkdir -p "$WORK/src"
@@ -93,7 +33,6 @@ QORVEX_PID=$!
 PIDS+=("$QORVEX_PID")
 
 # --- the dialog, looked at, then confirmed from the keyboard -------------------------------------
-clients() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
 DIALOG=
 one_window() {
     local windows
@@ -101,14 +40,8 @@ one_window() {
     [ "$(wc -w <<<"$windows")" = 1 ] && DIALOG=$windows
 }
 wait_for one_window || fail "expected the options dialog alone, saw: $(clients)"
-# Painted: the screenshot is more than the black of an empty screen.
-SHOT="$WORK/screen.png"
-painted() {
-    import -window root "$SHOT" 2>/dev/null &&
-        [ "$(import -window "$DIALOG" -format '%[fx:mean>0.5]' info: 2>/dev/null)" = 1 ]
-}
-wait_for painted || fail "the dialog stayed unpainted"
-[ -z "$SHOTS" ] || { mkdir -p "$SHOTS" && cp "$SHOT" "$SHOTS/desktop_extract_to.png"; }
+wait_for painted "$DIALOG" || fail "the dialog stayed unpainted"
+[ -z "$SHOTS" ] || { mkdir -p "$SHOTS" && import -window root "$SHOTS/desktop_extract_to.png"; }
 echo "options dialog $DIALOG: $(xprop -id "$DIALOG" _NET_WM_NAME | sed 's/.*= //')"
 ! xprop -id "$DIALOG" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "the dialog can be maximised"
 

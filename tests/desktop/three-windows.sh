@@ -13,76 +13,9 @@ set -euo pipefail
 
 QORVEX=${1:?usage: three-windows.sh QORVEX [SCREENSHOT_DIR]}
 SHOTS=${2:-}
-SKIP=77
-TIMEOUT_S=${QORVEX_DESKTOP_TIMEOUT:-20}
-
-skip() {
-    echo "SKIP: $*" >&2
-    exit "$SKIP"
-}
-
-for tool in Xvfb openbox xprop xwininfo import 7zz; do
-    command -v "$tool" >/dev/null ||
-        skip "$tool is missing (apt-get install xvfb openbox x11-utils imagemagick 7zip)"
-done
-# Another program named convert may come first in PATH.
-CONVERT=
-for candidate in magick convert-im6.q16 convert; do
-    if command -v "$candidate" >/dev/null && "$candidate" -version 2>/dev/null | grep -q ImageMagick; then
-        CONVERT=$candidate
-        break
-    fi
-done
-[ -n "$CONVERT" ] || skip "ImageMagick's convert is missing (apt-get install imagemagick)"
-[ -x "$QORVEX" ] || { echo "FAIL: no program at $QORVEX" >&2; exit 1; }
-
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/qorvex.log" ] && sed 's/^/  qorvex: /' "$WORK/qorvex.log" >&2
-    exit 1
-}
-
-# Polls until the command succeeds; false after TIMEOUT_S seconds.
-wait_for() {
-    local deadline=$((SECONDS + TIMEOUT_S))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-# --- a private X server and window manager ------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-wait_for grep -qs '[0-9]' "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
-export HOME="$WORK/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
-export QORVEX_GROUP_DIR="$WORK/group" QORVEX_FOLDER_OPENER=/bin/true
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$QORVEX_GROUP_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+source "$(dirname "$0")/desktop-session.sh"
+desktop_tools
+desktop_start
 
 # --- three archives whose files are already where they go ---------------------------------------
 echo "new" >"$WORK/a.txt"
@@ -104,7 +37,6 @@ PIDS+=($!)
 
 # --- what is on screen ---------------------------------------------------------------------------
 # The managed windows, bottom first.
-clients() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
 # x y w h of the window's client area on the screen.
 client_rect() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
