@@ -32,6 +32,18 @@ int UsageError(const QString& message) {
     return kExitUsage;
 }
 
+// Parses the command's arguments; the exit status when that already ends the command: a usage
+// error, or --help answered.
+std::optional<int> ParseOrAnswer(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
 int Failure(const QString& message) {
     std::fprintf(stderr, "qorvex-cli: %s\n", message.toUtf8().constData());
     return kExitFailed;
@@ -164,12 +176,8 @@ int CliCommands::compress(const QStringList& arguments) {
         {"alone", "One archive per input, each named after it, into DIR (zip, level 1).", "DIR"});
     parser.addPositionalArgument("ARCHIVE", "The archive to create (not with --alone).");
     parser.addPositionalArgument("FILE", "Files and folders to add.", "FILE...");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return kExitOk;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
+        return *answered;
 
     const bool alone = parser.isSet("alone");
     QStringList positional = parser.positionalArguments();
@@ -251,12 +259,8 @@ int CliCommands::extract(const QStringList& arguments) {
                       "rename|replace|skip"});
     AddPasswordFile(parser);
     parser.addPositionalArgument("ARCHIVE", "Archives to extract.", "ARCHIVE...");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return kExitOk;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
+        return *answered;
     const QStringList archives = Absolute(parser.positionalArguments());
     if (archives.isEmpty())
         return UsageError("x needs at least one archive (see x --help)");
@@ -325,12 +329,8 @@ int CliCommands::test(const QStringList& arguments) {
     AddHelp(parser, "Test ARCHIVE: decode every entry and check its CRC, writing nothing.");
     AddPasswordFile(parser);
     parser.addPositionalArgument("ARCHIVE", "The archive to test.");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return kExitOk;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
+        return *answered;
     if (parser.positionalArguments().size() != 1)
         return UsageError("t needs one archive (see t --help)");
     const QString archive = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
@@ -376,12 +376,8 @@ int CliCommands::list(const QStringList& arguments) {
     parser.addOption({"tree", "The entries as a tree below the archive (name, size, type, time)."});
     AddPasswordFile(parser);
     parser.addPositionalArgument("ARCHIVE", "The archive to list.");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return kExitOk;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
+        return *answered;
     if (parser.positionalArguments().size() != 1)
         return UsageError("l needs one archive (see l --help)");
     const QString path = parser.positionalArguments().front();
@@ -417,12 +413,8 @@ int CliCommands::formats(const QStringList& arguments) {
     QCommandLineParser parser;
     AddHelp(parser, "Show the archive formats of the engine: name, rw when it can also write "
                     "them, and their extensions.");
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return kExitOk;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
+        return *answered;
     if (!parser.positionalArguments().isEmpty())
         return UsageError("i takes no arguments (see i --help)");
     return CliListing::printFormats() ? kExitOk : kExitFailed;
