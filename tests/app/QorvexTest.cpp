@@ -380,7 +380,8 @@ TEST_F(QorvexApp, ExtractToCurrentFolderFromTheMenuExtractsBothArchives) {
     ASSERT_TRUE(WaitForOpened(2)) << ReadFile(mainLog);
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(dir / "in" / fs::path(name).stem() / "inside.txt"), "from " + name);
-    EXPECT_EQ(Occurrences(mainLog, "urls :"), 1u) << "the running instance took the request";
+    EXPECT_EQ(Occurrences(mainLog, "outPath:"), 1u) << "the running instance took the request";
+    EXPECT_EQ(action.err.find("outPath:"), std::string::npos) << "the launch ran nothing itself";
     EXPECT_EQ(running.Terminate(), 0);
 }
 
