@@ -132,7 +132,7 @@ QString FileManagerMenus::dolphinServiceMenu(const QList<FileManagerAction>& act
     QStringList names;
     for (FileManagerAction action : chosen)
         names << FileManagerActions::commandName(action);
-    QString text = QStringLiteral("[Desktop Entry]\nType=Service\n"
+    QString text = QStringLiteral("[Desktop Entry]\nType=Service\nName=Qorvex\n"
                                   "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n");
     text += QStringLiteral("MimeType=%1;\n")
                 .arg(extractItems ? archiveMimeTypes().join(u';') : QStringLiteral("all/all"));
