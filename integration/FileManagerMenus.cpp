@@ -18,6 +18,9 @@
 namespace {
 
 const QString kThunarIdPrefix = QStringLiteral("qorvex-");
+// Types that only share an extension with an archive format (".vhd" is also VHDL source): Dolphin
+// offers by type, so claiming them would offer extraction for every such source file.
+const QSet<QString> kNotArchives = {QStringLiteral("text/x-vhdl")};
 
 struct Label {
     QString chinese;
@@ -63,7 +66,7 @@ QStringList archiveMimeTypes() {
     QSet<QString> names;
     for (const QString& extension : platform::DocumentTypes::archiveExtensions())
         for (const QMimeType& type : db.mimeTypesForFileName(QStringLiteral("x.") + extension))
-            if (!type.isDefault())
+            if (!type.isDefault() && !kNotArchives.contains(type.name()))
                 names.insert(type.name());
     QStringList sorted(names.begin(), names.end());
     sorted.sort();

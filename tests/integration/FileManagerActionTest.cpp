@@ -170,6 +170,7 @@ TEST_F(FileManagerItems, TheDolphinMenusListExactlyTheEnabledItems) {
 
     const QString menu = FileManagerMenus::dolphinServiceMenu(kEverything, true, helper);
     EXPECT_TRUE(menu.contains("MimeType=") && menu.contains("application/zip;"));
+    EXPECT_FALSE(menu.contains("text/x-vhdl")) << "VHDL sources share .vhd with disk images";
     EXPECT_TRUE(menu.contains(R"(Exec="/opt/q \\"x\\" \\$HOME/qorvex-action" extract-here -- %F)"))
         << qPrintable(menu);
 }
