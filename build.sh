@@ -23,6 +23,7 @@ PACKAGES=(
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
     libqt6svg6 xvfb openbox x11-utils xdotool imagemagick
+    python3-nautilus desktop-file-utils xdg-utils libglib2.0-bin bash-completion
 )
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }

@@ -400,6 +400,33 @@
     </message>
 </context>
 <context>
+    <name>FileManagerActions</name>
+    <message>
+        <source>添加到“%1”</source>
+        <translation>Add to “%1”</translation>
+    </message>
+    <message>
+        <source>用 Qorvex 打开</source>
+        <translation>Open with Qorvex</translation>
+    </message>
+    <message>
+        <source>解压到...</source>
+        <translation>Extract to...</translation>
+    </message>
+    <message>
+        <source>解压到当前文件夹</source>
+        <translation>Extract to current folder</translation>
+    </message>
+    <message>
+        <source>添加到压缩文件...</source>
+        <translation>Add to archive...</translation>
+    </message>
+    <message>
+        <source>添加到同名 zip 压缩文件</source>
+        <translation>Add to a zip of the same name</translation>
+    </message>
+</context>
+<context>
     <name>FileTableCellView</name>
     <message>
         <source>移除</source>

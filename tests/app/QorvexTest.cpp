@@ -357,6 +357,53 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     EXPECT_EQ(Occurrences(firstLog, "urls :"), 2u) << "its own request and the compression only";
 }
 
+// The file managers' "Extract to current folder" on two archives, while qorvex already runs: the
+// helper writes the hand-off list and starts qorvex, which hands the request to the running
+// instance, and that one extracts both.
+TEST_F(QorvexApp, ExtractToCurrentFolderFromTheMenuExtractsBothArchives) {
+    const fs::path mainLog = dir / "main.err";
+    Background running(QORVEX_APP, std::vector<std::string>{}, mainLog);
+    ASSERT_TRUE(LogSays(mainLog, "main window shown"));
+    const std::vector<std::string> names = {"first archive.zip", "-第二 \"包\".7z"};
+    std::vector<std::string> archives;
+    for (const std::string& name : names) {
+        WriteFile(dir / "src" / name / "inside.txt", "from " + name);
+        archives.push_back((dir / "in" / name).string());
+        ASSERT_EQ(
+            Run7zz({"a", archives.back(), "--", (dir / "src" / name / "inside.txt").string()}), 0);
+    }
+    std::unique_ptr<Watchdog> watchdog;
+    const ProcessResult action =
+        RunProgram(QORVEX_ACTION, {"extract-here", "--", archives[0], archives[1]}, {}, {},
+                   [&watchdog](pid_t pid) { watchdog = std::make_unique<Watchdog>(pid); });
+    ASSERT_EQ(action.status, 0) << action.err;
+    ASSERT_TRUE(WaitForOpened(2)) << ReadFile(mainLog);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(dir / "in" / fs::path(name).stem() / "inside.txt"), "from " + name);
+    EXPECT_EQ(Occurrences(mainLog, "outPath:"), 1u) << "the running instance took the request";
+    EXPECT_EQ(action.err.find("outPath:"), std::string::npos) << "the launch ran nothing itself";
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
+// "Add to «name».zip" of a folder: the archive is named after the folder and written beside it.
+TEST_F(QorvexApp, AddToZipFromTheMenuWritesTheFoldersArchive) {
+    const fs::path folder = dir / "in" / "我的 'folder'";
+    WriteFile(folder / "a.txt", "a");
+    WriteFile(folder / "sub" / "b.bin", RandomBytes(300000, 7));
+    std::unique_ptr<Watchdog> watchdog;
+    const ProcessResult action =
+        RunProgram(QORVEX_ACTION, {"compress-here", folder.string()}, {}, {},
+                   [&watchdog](pid_t pid) { watchdog = std::make_unique<Watchdog>(pid); });
+    ASSERT_EQ(action.status, 0) << action.err;
+    const fs::path zip = dir / "in" / "我的 'folder'.zip";
+    ASSERT_EQ(Run7zz({"t", zip.string()}), 0);
+    ASSERT_EQ(Run7zz({"x", "-o" + (dir / "check").string(), zip.string()}), 0);
+    EXPECT_EQ(ReadFile(dir / "check" / "我的 'folder'" / "a.txt"), "a");
+    EXPECT_EQ(ReadFile(dir / "check" / "我的 'folder'" / "sub" / "b.bin"), RandomBytes(300000, 7));
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(Opened(), std::vector<std::string>{(dir / "in").string()});
+}
+
 // The hand-over is blocking, so it runs on a thread of its own while this one serves the intake.
 class Intake : public ::testing::Test {
 protected:
