@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "KAccessLog.h"
 #include "KHmacMd5.h"
 #include "KJsonValue.h"
 #include "KOutboxSmsSender.h"
@@ -106,20 +107,20 @@ std::string Envelope(int ret, const std::string& payload) {
 } // namespace
 
 const KAccountService::Route KAccountService::kRoutes[] = {
-    {"/account/login/tourist", &KAccountService::LoginTourist},
-    {"/account/login/token", &KAccountService::LoginToken},
-    {"/account/login/phone", &KAccountService::LoginPhone},
-    {"/account/login/wx_h5", &KAccountService::LoginWxWeb},
-    {"/account/login/apple", &KAccountService::LoginApple},
-    {"/sms/send_code", &KAccountService::SendCode},
-    {"/account/wx/official_account/login_qrcode", &KAccountService::QrCode},
-    {"/account/wx/official_account/is_follow", &KAccountService::QrCodeState},
-    {"/account/compatible/refresh_token", &KAccountService::RefreshToken},
-    {"/usermix/compatible/user_info", &KAccountService::UserInfo},
-    {"/account/get_tourist_bind_info", &KAccountService::BindInfo},
-    {"/api/sdk/bind_tourist_user", &KAccountService::BindTourist},
-    {"/account/avatar/list", &KAccountService::AvatarList},
-    {"/account/avatar/modify", &KAccountService::AvatarModify},
+    {"/account/login/tourist", "login_tourist", &KAccountService::LoginTourist},
+    {"/account/login/token", "login_token", &KAccountService::LoginToken},
+    {"/account/login/phone", "login_phone", &KAccountService::LoginPhone},
+    {"/account/login/wx_h5", "login_wx_h5", &KAccountService::LoginWxWeb},
+    {"/account/login/apple", "login_apple", &KAccountService::LoginApple},
+    {"/sms/send_code", "send_code", &KAccountService::SendCode},
+    {"/account/wx/official_account/login_qrcode", "qrcode", &KAccountService::QrCode},
+    {"/account/wx/official_account/is_follow", "qrcode_state", &KAccountService::QrCodeState},
+    {"/account/compatible/refresh_token", "refresh_token", &KAccountService::RefreshToken},
+    {"/usermix/compatible/user_info", "user_info", &KAccountService::UserInfo},
+    {"/account/get_tourist_bind_info", "bind_info", &KAccountService::BindInfo},
+    {"/api/sdk/bind_tourist_user", "bind_tourist", &KAccountService::BindTourist},
+    {"/account/avatar/list", "avatar_list", &KAccountService::AvatarList},
+    {"/account/avatar/modify", "avatar_modify", &KAccountService::AvatarModify},
 };
 
 KAccountService::KAccountService() = default;
@@ -187,8 +188,10 @@ int KAccountService::Open(const KServiceSettings& settings, const std::string& d
 void KAccountService::Register(httplib::Server& server) {
     for (const Route& route : kRoutes) {
         const std::string path = route.path;
-        server.Post(path, [this, path](const httplib::Request& request,
-                                       httplib::Response& response) {
+        const char* operation = route.operation;
+        server.Post(path, [this, path, operation](const httplib::Request& request,
+                                                  httplib::Response& response) {
+            KAccessLog::NoteOperation(operation);
             const Reply reply =
                 Answer(path, request.get_header_value(kSignatureHeader), request.body);
             // Never the body or the signature: they may hold tokens and codes.
@@ -216,7 +219,7 @@ KAccountService::Reply KAccountService::Answer(const std::string& path,
         if (path != route.path)
             continue;
         std::string payload;
-        const int ret = (this->*route.operation)(request, payload);
+        const int ret = (this->*route.run)(request, payload);
         if (ret == kRetInternal || ret == kRetSendFailed)
             return {kStatusFailed, Envelope(ret, ""), Message(ret)};
         return {kStatusOk, Envelope(ret, ret == kRetOk ? payload : std::string()), {}};
@@ -273,6 +276,7 @@ int KAccountService::SignInAs(const std::string& kind, const std::string& extern
     KAccountStore::Account account;
     if (m_store.FindOrCreate(fresh, std::time(nullptr), account) != KAccountStore::kStoreOk)
         return kRetInternal;
+    KAccessLog::NoteAccount(account.id);
     std::string token;
     int64_t expiresAt = 0;
     const int ret = IssueToken(account, token, expiresAt);
@@ -295,6 +299,7 @@ int KAccountService::SignedIn(const KJsonValue& request, bool openIdMustMatch,
     if (found != KAccountStore::kStoreOk ||
         m_store.AccountById(accountId, account) != KAccountStore::kStoreOk)
         return kRetInternal;
+    KAccessLog::NoteAccount(account.id);
     if (openIdMustMatch && common.MemberText("open_id") != account.openId)
         return kRetOpenIdMismatch;
     if (expiresAt)

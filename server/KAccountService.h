@@ -86,7 +86,9 @@ private:
     using Operation = int (KAccountService::*)(const KJsonValue& request, std::string& payload);
     struct Route {
         const char* path;
-        Operation operation;
+        // Its name in the access log.
+        const char* operation;
+        Operation run;
     };
     static const Route kRoutes[];
 

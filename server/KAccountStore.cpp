@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "KDataFolder.h"
+
 namespace {
 
 // One prepared statement, finalised when it goes out of scope.
@@ -130,6 +132,11 @@ int KAccountStore::Exec(const char* sql) {
 
 int KAccountStore::Open(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    std::string modeError;
+    if (!KDataFolder::PrepareDatabase(path, modeError)) {
+        m_strLastError = modeError;
+        return kStoreFailed;
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
         return Fail("cannot open the database");
