@@ -14,6 +14,7 @@
 #include "KJsonValue.h"
 #include "KOutboxSmsSender.h"
 #include "KServiceSettings.h"
+#include "KUtf8.h"
 
 namespace {
 
@@ -77,8 +78,10 @@ bool IsPhoneNumber(const std::string& text) {
     return true;
 }
 
+// An identifier is kept and compared as the bytes it is: a NUL would end it early wherever it
+// is read as a C string.
 bool IsUsableId(const std::string& text) {
-    return !text.empty() && text.size() <= kMaxIdLength;
+    return !text.empty() && text.size() <= kMaxIdLength && KUtf8::IsText(text);
 }
 
 const KJsonValue& Common(const KJsonValue& request) {
@@ -229,6 +232,7 @@ KAccountService::Reply KAccountService::Answer(const std::string& path,
 
 int KAccountService::IssueToken(const KAccountStore::Account& account, std::string& token,
                                 int64_t& expiresAt) {
+    KAccessLog::NoteAccount(account.id);
     token = RandomHex(kTokenBytes);
     const std::string hash = Sha256(token);
     const int64_t now = std::time(nullptr);
@@ -276,7 +280,6 @@ int KAccountService::SignInAs(const std::string& kind, const std::string& extern
     KAccountStore::Account account;
     if (m_store.FindOrCreate(fresh, std::time(nullptr), account) != KAccountStore::kStoreOk)
         return kRetInternal;
-    KAccessLog::NoteAccount(account.id);
     std::string token;
     int64_t expiresAt = 0;
     const int ret = IssueToken(account, token, expiresAt);
@@ -453,6 +456,7 @@ int KAccountService::RefreshToken(const KJsonValue& request, std::string& payloa
         return kRetBadToken;
     if (replaced != KAccountStore::kStoreOk)
         return kRetInternal;
+    KAccessLog::NoteAccount(accountId);
     payload = ",\"token\":" + KJsonValue::Quote(fresh) +
               ",\"expire_time\":" + std::to_string(now + kTokenLifetime);
     return kRetOk;

@@ -14,9 +14,11 @@
 namespace {
 
 // How long a refused client may go on sending before the connection is reset, and how much of
-// it is read (and dropped) meanwhile: enough for it to see the refusal, not enough to hold us.
+// it is read into one small buffer and dropped meanwhile. A client that writes its whole body
+// before it reads (cpp-httplib's does) only sees the refusal if the body is taken; a body of a
+// few megabytes is, one that goes on for ever is cut off.
 constexpr auto kLingerTime = std::chrono::seconds(1);
-constexpr size_t kLingerBytes = 1024 * 1024;
+constexpr size_t kLingerBytes = 12 * 1024 * 1024;
 
 const char* ReasonOf(int status) {
     switch (status) {

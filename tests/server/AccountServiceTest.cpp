@@ -281,6 +281,7 @@ TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
     huge += std::string(10 * 1024 * 1024, 'a') + "\"}";
     const std::string unterminated = body.substr(0, body.size() - 1);
     const std::string badUtf8 = R"({"common":{"device_id":"D)" + std::string("\xC0\xAF") + "\"}}";
+    const std::string nulDevice = R"({"common":{"device_id":"D\u0000E"}})";
     const std::string duplicated = R"({"common":{"device_id":"A","device_id":"B"}})";
     std::string upper = signature;
     for (char& c : upper)
@@ -311,6 +312,7 @@ TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
         {"an array, signed", "[1,2]", sign("[1,2]"), 400, malformed},
         {"10,000-deep nesting, signed", deep, sign(deep), 400, malformed},
         {"overlong UTF-8, signed", badUtf8, sign(badUtf8), 400, malformed},
+        {"NUL inside the device, signed", nulDevice, sign(nulDevice), 200, malformed},
         {"duplicate member, signed", duplicated, sign(duplicated), 400, malformed},
         {"no device, signed", R"({"common":{}})", sign(R"({"common":{}})"), 200, malformed},
         {"10 MB, signed", huge, sign(huge), 413, -1},
