@@ -89,6 +89,7 @@ constexpr const char* kSchema = "PRAGMA journal_mode=WAL;"
                                 "issued_at INTEGER NOT NULL, "
                                 "expires_at INTEGER NOT NULL);"
                                 "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires_at);"
+                                "CREATE INDEX IF NOT EXISTS tokens_account ON tokens (account_id);"
                                 "CREATE TABLE IF NOT EXISTS sms_codes ("
                                 "phone TEXT PRIMARY KEY, "
                                 "code_hash BLOB NOT NULL, "
@@ -206,10 +207,21 @@ int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t 
             return kStoreFailed;
         m_nLastSweep = now;
     }
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
     Statement insert(m_pDb, "INSERT INTO tokens (token_hash, account_id, issued_at, expires_at) "
                             "VALUES (?, ?, ?, ?)");
     insert.BindBlob(1, hash).Bind(2, accountId).Bind(3, now).Bind(4, expiresAt);
-    return insert.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    // Every sign-in adds a token: beyond the bound the oldest are revoked, so replaying one
+    // signed body cannot pile up live tokens without end.
+    Statement oldest(m_pDb, "DELETE FROM tokens WHERE account_id = ? AND rowid NOT IN "
+                            "(SELECT rowid FROM tokens WHERE account_id = ? "
+                            "ORDER BY rowid DESC LIMIT ?)");
+    oldest.Bind(1, accountId).Bind(2, accountId).Bind(3, kMaxLiveTokens);
+    if (insert.Step() != SQLITE_DONE || oldest.Step() != SQLITE_DONE)
+        return kStoreFailed;
+    return transaction.Commit() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::TokenAccount(const std::string& hash, int64_t now, int64_t& accountId,

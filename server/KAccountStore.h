@@ -13,6 +13,8 @@ struct sqlite3;
 class KAccountStore {
 public:
     static constexpr const char* kFileName = "account.sqlite3";
+    // Live tokens per account: one per device and a few more.
+    static constexpr int64_t kMaxLiveTokens = 10;
 
     enum Result {
         kStoreOk = 0,

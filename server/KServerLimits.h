@@ -17,9 +17,11 @@ struct KServerLimits {
     // How long a connection may wait for its next request, and how long one write may block.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(5);
     std::chrono::milliseconds writeTimeout = std::chrono::seconds(5);
-    // Open connections, all together and from one client address.
+    // Open connections, all together and from one client address. Many users may share one
+    // address behind a carrier's NAT; the overall bound keeps every socket below FD_SETSIZE,
+    // which cpp-httplib's request parser needs.
     size_t maxConnections = 512;
-    size_t maxConnectionsPerClient = 64;
+    size_t maxConnectionsPerClient = 128;
     // After SIGTERM, how long requests already being read or answered may take to finish.
     std::chrono::milliseconds stopGrace = std::chrono::seconds(2);
     // A connection is closed after this many requests, so that it cannot be held for ever.

@@ -131,6 +131,30 @@ TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     EXPECT_EQ(Count(Database(), "accounts"), "2");
 }
 
+TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
+    const std::string body = TouristBody("REPLAYED-DEVICE");
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 25; ++i) {
+        const AccountAnswer answer = Post("/account/login/tourist", body);
+        ASSERT_EQ(answer.ret, 0) << answer.body;
+        tokens.push_back(answer.Text({"data", "token_info", "token"}));
+    }
+    const size_t live = KAccountStore::kMaxLiveTokens;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens[i])).ret,
+                  i + live < tokens.size() ? KAccountService::kRetBadToken : 0)
+            << "token " << i;
+    EXPECT_EQ(Count(Database(), "tokens"), std::to_string(live));
+    const AccountAnswer other = Post("/account/login/tourist", TouristBody("ANOTHER-DEVICE"));
+    EXPECT_EQ(Post("/usermix/compatible/user_info",
+                   TokenBody(other.Text({"data", "token_info", "token"})))
+                  .ret,
+              0)
+        << "another account's tokens are its own";
+    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens.back())).ret, 0);
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
 TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
     const std::string phone = "13800138000";
     const AccountAnswer sent =

@@ -62,6 +62,10 @@ struct Oversized {
     int status;
 };
 
+void PrintTo(const Oversized& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class OversizedRequestTest : public HardLimitsTest,
                              public ::testing::WithParamInterface<Oversized> {};
 
@@ -136,6 +140,10 @@ struct Trickle {
     const char* name;
     std::string start;
 };
+
+void PrintTo(const Trickle& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TrickleTest : public HardLimitsTest, public ::testing::WithParamInterface<Trickle> {};
 
