@@ -215,10 +215,10 @@ int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t 
     insert.BindBlob(1, hash).Bind(2, accountId).Bind(3, now).Bind(4, expiresAt);
     // Every sign-in adds a token: beyond the bound the oldest are revoked, so replaying one
     // signed body cannot pile up live tokens without end.
-    Statement oldest(m_pDb, "DELETE FROM tokens WHERE account_id = ? AND rowid NOT IN "
-                            "(SELECT rowid FROM tokens WHERE account_id = ? "
-                            "ORDER BY rowid DESC LIMIT ?)");
-    oldest.Bind(1, accountId).Bind(2, accountId).Bind(3, kMaxLiveTokens);
+    Statement oldest(m_pDb, "DELETE FROM tokens WHERE account_id = ?1 AND rowid <= "
+                            "(SELECT rowid FROM tokens WHERE account_id = ?1 "
+                            "ORDER BY rowid DESC LIMIT 1 OFFSET ?2)");
+    oldest.Bind(1, accountId).Bind(2, kMaxLiveTokens);
     if (insert.Step() != SQLITE_DONE || oldest.Step() != SQLITE_DONE)
         return kStoreFailed;
     return transaction.Commit() ? kStoreOk : kStoreFailed;
