@@ -95,8 +95,12 @@ constexpr const char* kSchema = "PRAGMA journal_mode=WAL;"
                                 "code_hash BLOB NOT NULL, "
                                 "issued_at INTEGER NOT NULL, "
                                 "expires_at INTEGER NOT NULL, "
-                                "failures INTEGER NOT NULL DEFAULT 0, "
                                 "used INTEGER NOT NULL DEFAULT 0);"
+                                "CREATE TABLE IF NOT EXISTS sms_failures ("
+                                "phone TEXT NOT NULL, "
+                                "day INTEGER NOT NULL, "
+                                "failures INTEGER NOT NULL, "
+                                "PRIMARY KEY (phone, day));"
                                 "CREATE TABLE IF NOT EXISTS sms_outbox ("
                                 "id INTEGER PRIMARY KEY, "
                                 "phone TEXT NOT NULL, "
@@ -113,6 +117,11 @@ constexpr const char* kAccountById =
 constexpr const char* kAccountByKind =
     "SELECT id, open_id, kind, external_id, nickname, avatar_id, IFNULL(bound_to, 0) "
     "FROM accounts WHERE kind = ? AND external_id = ?";
+
+// The UTC day of a moment, as a number.
+int64_t DayOf(int64_t now) {
+    return now / 86400;
+}
 
 } // namespace
 
@@ -276,31 +285,47 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHa
     if (step == SQLITE_ROW && now - select.Integer(0) < minInterval)
         return kStoreTooSoon;
     Statement replace(m_pDb, "INSERT OR REPLACE INTO sms_codes (phone, code_hash, issued_at, "
-                             "expires_at, failures, used) VALUES (?, ?, ?, ?, 0, 0)");
+                             "expires_at, used) VALUES (?, ?, ?, ?, 0)");
     replace.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now).Bind(4, expiresAt);
-    return replace.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    // Only today's failures count; yesterday's are kept until today has begun everywhere.
+    Statement stale(m_pDb, "DELETE FROM sms_failures WHERE day < ?");
+    stale.Bind(1, DayOf(now) - 1);
+    return replace.Step() == SQLITE_DONE && stale.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
                            int maxFailures) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
+    // The failures belong to the number and the day, not to the code: sending a new code does
+    // not give a guesser new tries.
+    Statement failures(m_pDb, "SELECT failures FROM sms_failures WHERE phone = ? AND day = ?");
+    failures.Bind(1, phone).Bind(2, DayOf(now));
+    const int found = failures.Step();
+    if (found != SQLITE_ROW && found != SQLITE_DONE)
+        return kStoreFailed;
+    if (found == SQLITE_ROW && failures.Integer(0) >= maxFailures)
+        return kStoreMismatch;
     // Only the row that matches is marked used, so two requests with the same code cannot both
     // pass: the second finds it used.
     Statement use(m_pDb, "UPDATE sms_codes SET used = 1 WHERE phone = ? AND code_hash = ? AND "
-                         "used = 0 AND expires_at > ? AND failures < ?");
-    use.Bind(1, phone)
-        .BindBlob(2, codeHash)
-        .Bind(3, now)
-        .Bind(4, static_cast<int64_t>(maxFailures));
+                         "used = 0 AND expires_at > ?");
+    use.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now);
     if (use.Step() != SQLITE_DONE)
         return kStoreFailed;
-    if (sqlite3_changes(m_pDb) == 1)
-        return kStoreOk;
-    Statement failed(m_pDb, "UPDATE sms_codes SET failures = failures + 1 WHERE phone = ?");
-    failed.Bind(1, phone);
-    if (failed.Step() != SQLITE_DONE)
+    const bool used = sqlite3_changes(m_pDb) == 1;
+    if (!used) {
+        Statement failed(m_pDb, "INSERT INTO sms_failures (phone, day, failures) VALUES (?, ?, 1) "
+                                "ON CONFLICT (phone, day) DO UPDATE SET failures = failures + 1");
+        failed.Bind(1, phone).Bind(2, DayOf(now));
+        if (failed.Step() != SQLITE_DONE)
+            return kStoreFailed;
+    }
+    if (!transaction.Commit())
         return kStoreFailed;
-    return kStoreMismatch;
+    return used ? kStoreOk : kStoreMismatch;
 }
 
 int KAccountStore::AddToOutbox(const std::string& phone, const std::string& code, int64_t now) {

@@ -63,7 +63,8 @@ public:
     // minInterval seconds.
     int IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
                   int64_t minInterval, int64_t expiresAt);
-    // A code is good once, before it expires and before maxFailures wrong tries.
+    // A code is good once, before it expires and while its number has had fewer than
+    // maxFailures wrong tries on this UTC day, whichever code they were for.
     int UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
                 int maxFailures);
     // The built-in sender's outbox: what a gateway would send.

@@ -51,9 +51,11 @@ bool KHttpFront::Serve() {
             if (stopped)
                 break;
             lock.unlock();
-            if (acceptError == EMFILE || acceptError == ENFILE)
+            // Out of descriptors or memory for a moment: the connections being served free them.
+            if (acceptError == EMFILE || acceptError == ENFILE || acceptError == ENOBUFS ||
+                acceptError == ENOMEM)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            else if (acceptError != EINTR && acceptError != ECONNABORTED)
+            else if (acceptError != EINTR && acceptError != ECONNABORTED && acceptError != EPROTO)
                 break;
             continue;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,16 @@ std::string TokenBody(const std::string& token, const std::string& extra = {}) {
 
 std::string Count(const std::string& database, const std::string& table) {
     return QueryRows(database, "SELECT count(*) FROM " + table).at(0).at(0);
+}
+
+// Changes the database under the running server, as time passing would have.
+bool Execute(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    done = done && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
 }
 
 // Every file of the folder, as one text, to look for what must not be stored.
@@ -152,6 +163,37 @@ TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
               0)
         << "another account's tokens are its own";
     EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens.back())).ret, 0);
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
+TEST_F(AccountServiceTest, WrongCodesCountForTheNumberAndTheDayNotTheCode) {
+    const std::string phone = "13900139000";
+    const std::string other = "13700137000";
+    auto send = [&](const std::string& number) {
+        return Post("/sms/send_code", R"({"common":{},"phone_number":")" + number + R"("})").ret;
+    };
+    auto login = [&](const std::string& number, const std::string& tried) {
+        return Post("/account/login/phone",
+                    R"({"common":{},"phone_number":")" + number + R"(","code":")" + tried + R"("})")
+            .ret;
+    };
+    ASSERT_EQ(send(phone), 0);
+    ASSERT_EQ(send(other), 0);
+    const std::string first = OutboxCode(phone);
+    const std::string wrong = first == "000000" ? "111111" : "000000";
+    for (int i = 0; i < KAccountService::kCodeTries; ++i)
+        EXPECT_EQ(login(phone, wrong), KAccountService::kRetBadCode);
+    EXPECT_EQ(login(phone, first), KAccountService::kRetBadCode) << "no tries left today";
+
+    // A minute later the guesser asks for a new code.
+    ASSERT_TRUE(Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
+                                        std::to_string(KAccountService::kCodeInterval + 1)));
+    ASSERT_EQ(send(phone), 0);
+    const std::string second = OutboxCode(phone);
+    ASSERT_EQ(second.size(), 6u);
+    EXPECT_EQ(login(phone, second), KAccountService::kRetBadCode) << "still no tries left today";
+    EXPECT_EQ(login(other, OutboxCode(other)), 0) << "other numbers keep their tries";
+    EXPECT_EQ(Count(Database(), "accounts"), "1");
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
