@@ -369,8 +369,8 @@ int KAccountService::SendCode(const KJsonValue& request, std::string& payload) {
     if (code.empty())
         return kRetInternal;
     const int64_t now = std::time(nullptr);
-    const int issued =
-        m_store.IssueCode(phone, Sha256(code), now, kCodeInterval, now + kCodeLifetime);
+    const int issued = m_store.IssueCode(phone, Sha256(code), now, kCodeInterval,
+                                         now + kCodeLifetime, kCodesPerDay);
     if (issued == KAccountStore::kStoreTooSoon)
         return kRetTooSoon;
     if (issued != KAccountStore::kStoreOk)

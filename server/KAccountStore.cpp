@@ -96,10 +96,11 @@ constexpr const char* kSchema = "PRAGMA journal_mode=WAL;"
                                 "issued_at INTEGER NOT NULL, "
                                 "expires_at INTEGER NOT NULL, "
                                 "used INTEGER NOT NULL DEFAULT 0);"
-                                "CREATE TABLE IF NOT EXISTS sms_failures ("
+                                "CREATE TABLE IF NOT EXISTS sms_days ("
                                 "phone TEXT NOT NULL, "
                                 "day INTEGER NOT NULL, "
-                                "failures INTEGER NOT NULL, "
+                                "sends INTEGER NOT NULL DEFAULT 0, "
+                                "failures INTEGER NOT NULL DEFAULT 0, "
                                 "PRIMARY KEY (phone, day));"
                                 "CREATE TABLE IF NOT EXISTS sms_outbox ("
                                 "id INTEGER PRIMARY KEY, "
@@ -275,8 +276,11 @@ int KAccountStore::ReplaceToken(const std::string& oldHash, const std::string& n
 }
 
 int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
-                             int64_t minInterval, int64_t expiresAt) {
+                             int64_t minInterval, int64_t expiresAt, int64_t maxPerDay) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
     Statement select(m_pDb, "SELECT issued_at FROM sms_codes WHERE phone = ?");
     select.Bind(1, phone);
     const int step = select.Step();
@@ -284,13 +288,30 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHa
         return kStoreFailed;
     if (step == SQLITE_ROW && now - select.Integer(0) < minInterval)
         return kStoreTooSoon;
+    Statement sends(m_pDb, "SELECT sends FROM sms_days WHERE phone = ? AND day = ?");
+    sends.Bind(1, phone).Bind(2, DayOf(now));
+    const int sent = sends.Step();
+    if (sent != SQLITE_ROW && sent != SQLITE_DONE)
+        return kStoreFailed;
+    if (sent == SQLITE_ROW && sends.Integer(0) >= maxPerDay)
+        return kStoreTooSoon;
+    Statement count(m_pDb, "INSERT INTO sms_days (phone, day, sends) VALUES (?, ?, 1) "
+                           "ON CONFLICT (phone, day) DO UPDATE SET sends = sends + 1");
+    count.Bind(1, phone).Bind(2, DayOf(now));
     Statement replace(m_pDb, "INSERT OR REPLACE INTO sms_codes (phone, code_hash, issued_at, "
                              "expires_at, used) VALUES (?, ?, ?, ?, 0)");
     replace.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now).Bind(4, expiresAt);
-    // Only today's failures count; yesterday's are kept until today has begun everywhere.
-    Statement stale(m_pDb, "DELETE FROM sms_failures WHERE day < ?");
+    // Only today's counts matter; yesterday's are kept until today has begun everywhere.
+    Statement stale(m_pDb, "DELETE FROM sms_days WHERE day < ?");
     stale.Bind(1, DayOf(now) - 1);
-    return replace.Step() == SQLITE_DONE && stale.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    // A code in the outbox stays readable only while it can be used: the new code replaces the
+    // number's last one, and every code is gone once it has expired.
+    Statement superseded(m_pDb, "DELETE FROM sms_outbox WHERE phone = ? OR created_at <= ?");
+    superseded.Bind(1, phone).Bind(2, now - (expiresAt - now));
+    if (count.Step() != SQLITE_DONE || replace.Step() != SQLITE_DONE ||
+        stale.Step() != SQLITE_DONE || superseded.Step() != SQLITE_DONE)
+        return kStoreFailed;
+    return transaction.Commit() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
@@ -301,7 +322,7 @@ int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash
         return kStoreFailed;
     // The failures belong to the number and the day, not to the code: sending a new code does
     // not give a guesser new tries.
-    Statement failures(m_pDb, "SELECT failures FROM sms_failures WHERE phone = ? AND day = ?");
+    Statement failures(m_pDb, "SELECT failures FROM sms_days WHERE phone = ? AND day = ?");
     failures.Bind(1, phone).Bind(2, DayOf(now));
     const int found = failures.Step();
     if (found != SQLITE_ROW && found != SQLITE_DONE)
@@ -316,8 +337,13 @@ int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash
     if (use.Step() != SQLITE_DONE)
         return kStoreFailed;
     const bool used = sqlite3_changes(m_pDb) == 1;
-    if (!used) {
-        Statement failed(m_pDb, "INSERT INTO sms_failures (phone, day, failures) VALUES (?, ?, 1) "
+    if (used) {
+        Statement delivered(m_pDb, "DELETE FROM sms_outbox WHERE phone = ?");
+        delivered.Bind(1, phone);
+        if (delivered.Step() != SQLITE_DONE)
+            return kStoreFailed;
+    } else {
+        Statement failed(m_pDb, "INSERT INTO sms_days (phone, day, failures) VALUES (?, ?, 1) "
                                 "ON CONFLICT (phone, day) DO UPDATE SET failures = failures + 1");
         failed.Bind(1, phone).Bind(2, DayOf(now));
         if (failed.Step() != SQLITE_DONE)

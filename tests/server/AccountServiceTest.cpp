@@ -239,8 +239,47 @@ TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
                       .ret,
                   KAccountService::kRetBadRequest)
             << number;
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "2");
+    // The used code has left the outbox; the other number's, wrongly tried, waits to expire.
+    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
     EXPECT_EQ(Count(Database(), "accounts"), "1");
+}
+
+TEST_F(AccountServiceTest, ANumberGetsOnlySoManyCodesADayAndTheOutboxForgetsThem) {
+    const std::string phone = "13600136000";
+    auto send = [&](const std::string& number) {
+        return Post("/sms/send_code", R"({"common":{},"phone_number":")" + number + R"("})").ret;
+    };
+    auto aMinuteLater = [&] {
+        return Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
+                                       std::to_string(KAccountService::kCodeInterval + 1));
+    };
+    std::string last;
+    for (int i = 0; i < KAccountService::kCodesPerDay; ++i) {
+        ASSERT_EQ(send(phone), 0) << "code " << i;
+        EXPECT_EQ(
+            QueryRows(Database(), "SELECT count(*) FROM sms_outbox WHERE phone = '" + phone + "'")
+                .at(0)
+                .at(0),
+            "1")
+            << "only the newest code is readable";
+        last = OutboxCode(phone);
+        ASSERT_TRUE(aMinuteLater());
+    }
+    EXPECT_EQ(send(phone), KAccountService::kRetTooSoon) << "the day's codes are used up";
+    EXPECT_EQ(OutboxCode(phone), last);
+    ASSERT_EQ(send("13500135000"), 0) << "other numbers have their own";
+
+    ASSERT_EQ(Post("/account/login/phone",
+                   R"({"common":{},"phone_number":")" + phone + R"(","code":")" + last + R"("})")
+                  .ret,
+              0);
+    EXPECT_EQ(OutboxCode(phone), "") << "a used code leaves the outbox";
+    // An expired code leaves it with the next code sent to any number.
+    ASSERT_TRUE(Execute(Database(), "UPDATE sms_outbox SET created_at = created_at - " +
+                                        std::to_string(KAccountService::kCodeLifetime)));
+    ASSERT_EQ(send("13400134000"), 0);
+    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
+    EXPECT_EQ(m_server.Stop(), 0);
 }
 
 TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
