@@ -1,15 +1,21 @@
 // qorvex-server: the back-end services of Qorvex in one program.
 //
 //   qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR
+//                 [--max-connections N] [--max-connections-per-client N]
+//                 [--header-deadline SECONDS] [--body-deadline SECONDS]
 //   qorvex-server stats --data DIR
 //
 // Without a service flag it runs every service this build has. PORT 0 takes a free port; the
-// port in use is printed as "listening on HOST:PORT". SIGTERM or SIGINT stops it cleanly.
+// port in use is printed as "listening on HOST:PORT". DIR and its databases are made private to
+// the server's user; every request is written to DIR/access.log. SIGTERM or SIGINT stops it
+// within a few seconds: requests in flight get a short grace time, then their connections close.
 // Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up, 2 bad usage.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +30,7 @@
 #include "KBatchReader.h"
 #include "KCollectService.h"
 #include "KCollectStore.h"
+#include "KDataFolder.h"
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
 #include "KSvridService.h"
@@ -42,13 +49,35 @@ struct Options {
     bool account = false;
     std::string listen;
     std::string data;
+    KServerLimits limits;
 };
 
 void PrintUsage(FILE* out) {
     std::fputs(
         "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
+        "                     [--max-connections N] [--max-connections-per-client N]\n"
+        "                     [--header-deadline SECONDS] [--body-deadline SECONDS]\n"
         "       qorvex-server stats --data DIR\n",
         out);
+}
+
+// A whole number from 1 to 100000.
+bool ParseCount(const char* text, size_t& count) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value < 1 || value > 100000)
+        return false;
+    count = value;
+    return true;
+}
+
+bool ParseSeconds(const char* text, std::chrono::milliseconds& duration) {
+    size_t seconds = 0;
+    if (!ParseCount(text, seconds))
+        return false;
+    duration = std::chrono::seconds(seconds);
+    return true;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -59,6 +88,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
+        bool ok = true;
         if (arg == "--collect" && !options.stats)
             options.collect = true;
         else if (arg == "--svrid" && !options.stats)
@@ -69,7 +99,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.listen = argv[++i];
         else if (arg == "--data" && i + 1 < argc)
             options.data = argv[++i];
+        else if (arg == "--max-connections" && !options.stats && i + 1 < argc)
+            ok = ParseCount(argv[++i], options.limits.maxConnections);
+        else if (arg == "--max-connections-per-client" && !options.stats && i + 1 < argc)
+            ok = ParseCount(argv[++i], options.limits.maxConnectionsPerClient);
+        else if (arg == "--header-deadline" && !options.stats && i + 1 < argc)
+            ok = ParseSeconds(argv[++i], options.limits.headerDeadline);
+        else if (arg == "--body-deadline" && !options.stats && i + 1 < argc)
+            ok = ParseSeconds(argv[++i], options.limits.bodyDeadline);
         else
+            return false;
+        if (!ok)
             return false;
     }
     return !options.data.empty() && (options.stats || !options.listen.empty());
@@ -117,11 +157,11 @@ int Serve(const Options& options) {
                      options.listen.c_str());
         return kExitUsage;
     }
-    std::error_code fsError;
-    std::filesystem::create_directories(options.data, fsError);
-    if (fsError) {
-        std::fprintf(stderr, "qorvex-server: cannot create %s: %s\n", options.data.c_str(),
-                     fsError.message().c_str());
+    // Whatever the server creates is its own: the databases, their logs and the access log.
+    umask(077);
+    std::string folderError;
+    if (!KDataFolder::Prepare(options.data, folderError)) {
+        std::fprintf(stderr, "qorvex-server: %s\n", folderError.c_str());
         return kExitFailed;
     }
     const bool everyService = !options.collect && !options.svrid && !options.account;
@@ -135,7 +175,7 @@ int Serve(const Options& options) {
 
     KServiceSettings settings;
     settings.Load();
-    KQorvexServer server;
+    KQorvexServer server(options.limits);
     if (everyService || options.collect)
         server.AddService(std::make_unique<KCollectService>());
     if (everyService || options.svrid)

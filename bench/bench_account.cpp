@@ -6,12 +6,14 @@
 // touching the database.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "KAccountStore.h"
 #include "KHmacMd5.h"
 #include "TestSupport.h"
 #include "WrkBench.h"
@@ -104,7 +106,7 @@ int main() {
     const long long errors = signedIn.non2xx + signedIn.socketErrors;
     std::printf("bench_account: POST %s, %d connections, %d s, %d devices, signed bodies\n", kPath,
                 kConnections, kSeconds, kDevices);
-    std::printf("  guest sign-ins/s  %10.0f   p99 %.2f ms   requests %lld   tokens stored %lld   "
+    std::printf("  guest sign-ins/s  %10.0f   p99 %.2f ms   requests %lld   tokens live %lld   "
                 "accounts %lld   errors %lld (non-2xx %lld, socket %lld)\n",
                 signedIn.requestsPerSecond, signedIn.p99Milliseconds, signedIn.requests, tokens,
                 accounts, errors, signedIn.non2xx, signedIn.socketErrors);
@@ -115,5 +117,8 @@ int main() {
                 refused.requestsPerSecond > 0
                     ? signedIn.requestsPerSecond / refused.requestsPerSecond
                     : 0.0);
-    return errors == 0 && tokens >= signedIn.requests && accounts == kDevices ? 0 : 1;
+    // Each device's account keeps its newest tokens live and revokes the older ones.
+    const long long live =
+        std::min<long long>(signedIn.requests, kDevices * KAccountStore::kMaxLiveTokens);
+    return errors == 0 && tokens == live && accounts == kDevices ? 0 : 1;
 }

@@ -9,10 +9,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "KAccessLog.h"
 #include "KHmacMd5.h"
 #include "KJsonValue.h"
 #include "KOutboxSmsSender.h"
 #include "KServiceSettings.h"
+#include "KUtf8.h"
 
 namespace {
 
@@ -76,8 +78,10 @@ bool IsPhoneNumber(const std::string& text) {
     return true;
 }
 
+// An identifier is kept and compared as the bytes it is: a NUL would end it early wherever it
+// is read as a C string.
 bool IsUsableId(const std::string& text) {
-    return !text.empty() && text.size() <= kMaxIdLength;
+    return !text.empty() && text.size() <= kMaxIdLength && KUtf8::IsText(text);
 }
 
 const KJsonValue& Common(const KJsonValue& request) {
@@ -106,20 +110,20 @@ std::string Envelope(int ret, const std::string& payload) {
 } // namespace
 
 const KAccountService::Route KAccountService::kRoutes[] = {
-    {"/account/login/tourist", &KAccountService::LoginTourist},
-    {"/account/login/token", &KAccountService::LoginToken},
-    {"/account/login/phone", &KAccountService::LoginPhone},
-    {"/account/login/wx_h5", &KAccountService::LoginWxWeb},
-    {"/account/login/apple", &KAccountService::LoginApple},
-    {"/sms/send_code", &KAccountService::SendCode},
-    {"/account/wx/official_account/login_qrcode", &KAccountService::QrCode},
-    {"/account/wx/official_account/is_follow", &KAccountService::QrCodeState},
-    {"/account/compatible/refresh_token", &KAccountService::RefreshToken},
-    {"/usermix/compatible/user_info", &KAccountService::UserInfo},
-    {"/account/get_tourist_bind_info", &KAccountService::BindInfo},
-    {"/api/sdk/bind_tourist_user", &KAccountService::BindTourist},
-    {"/account/avatar/list", &KAccountService::AvatarList},
-    {"/account/avatar/modify", &KAccountService::AvatarModify},
+    {"/account/login/tourist", "login_tourist", &KAccountService::LoginTourist},
+    {"/account/login/token", "login_token", &KAccountService::LoginToken},
+    {"/account/login/phone", "login_phone", &KAccountService::LoginPhone},
+    {"/account/login/wx_h5", "login_wx_h5", &KAccountService::LoginWxWeb},
+    {"/account/login/apple", "login_apple", &KAccountService::LoginApple},
+    {"/sms/send_code", "send_code", &KAccountService::SendCode},
+    {"/account/wx/official_account/login_qrcode", "qrcode", &KAccountService::QrCode},
+    {"/account/wx/official_account/is_follow", "qrcode_state", &KAccountService::QrCodeState},
+    {"/account/compatible/refresh_token", "refresh_token", &KAccountService::RefreshToken},
+    {"/usermix/compatible/user_info", "user_info", &KAccountService::UserInfo},
+    {"/account/get_tourist_bind_info", "bind_info", &KAccountService::BindInfo},
+    {"/api/sdk/bind_tourist_user", "bind_tourist", &KAccountService::BindTourist},
+    {"/account/avatar/list", "avatar_list", &KAccountService::AvatarList},
+    {"/account/avatar/modify", "avatar_modify", &KAccountService::AvatarModify},
 };
 
 KAccountService::KAccountService() = default;
@@ -187,8 +191,10 @@ int KAccountService::Open(const KServiceSettings& settings, const std::string& d
 void KAccountService::Register(httplib::Server& server) {
     for (const Route& route : kRoutes) {
         const std::string path = route.path;
-        server.Post(path, [this, path](const httplib::Request& request,
-                                       httplib::Response& response) {
+        const char* operation = route.operation;
+        server.Post(path, [this, path, operation](const httplib::Request& request,
+                                                  httplib::Response& response) {
+            KAccessLog::NoteOperation(operation);
             const Reply reply =
                 Answer(path, request.get_header_value(kSignatureHeader), request.body);
             // Never the body or the signature: they may hold tokens and codes.
@@ -216,7 +222,7 @@ KAccountService::Reply KAccountService::Answer(const std::string& path,
         if (path != route.path)
             continue;
         std::string payload;
-        const int ret = (this->*route.operation)(request, payload);
+        const int ret = (this->*route.run)(request, payload);
         if (ret == kRetInternal || ret == kRetSendFailed)
             return {kStatusFailed, Envelope(ret, ""), Message(ret)};
         return {kStatusOk, Envelope(ret, ret == kRetOk ? payload : std::string()), {}};
@@ -226,6 +232,7 @@ KAccountService::Reply KAccountService::Answer(const std::string& path,
 
 int KAccountService::IssueToken(const KAccountStore::Account& account, std::string& token,
                                 int64_t& expiresAt) {
+    KAccessLog::NoteAccount(account.id);
     token = RandomHex(kTokenBytes);
     const std::string hash = Sha256(token);
     const int64_t now = std::time(nullptr);
@@ -295,6 +302,7 @@ int KAccountService::SignedIn(const KJsonValue& request, bool openIdMustMatch,
     if (found != KAccountStore::kStoreOk ||
         m_store.AccountById(accountId, account) != KAccountStore::kStoreOk)
         return kRetInternal;
+    KAccessLog::NoteAccount(account.id);
     if (openIdMustMatch && common.MemberText("open_id") != account.openId)
         return kRetOpenIdMismatch;
     if (expiresAt)
@@ -361,8 +369,8 @@ int KAccountService::SendCode(const KJsonValue& request, std::string& payload) {
     if (code.empty())
         return kRetInternal;
     const int64_t now = std::time(nullptr);
-    const int issued =
-        m_store.IssueCode(phone, Sha256(code), now, kCodeInterval, now + kCodeLifetime);
+    const int issued = m_store.IssueCode(phone, Sha256(code), now, kCodeInterval,
+                                         now + kCodeLifetime, kCodesPerDay);
     if (issued == KAccountStore::kStoreTooSoon)
         return kRetTooSoon;
     if (issued != KAccountStore::kStoreOk)
@@ -448,6 +456,7 @@ int KAccountService::RefreshToken(const KJsonValue& request, std::string& payloa
         return kRetBadToken;
     if (replaced != KAccountStore::kStoreOk)
         return kRetInternal;
+    KAccessLog::NoteAccount(accountId);
     payload = ",\"token\":" + KJsonValue::Quote(fresh) +
               ",\"expire_time\":" + std::to_string(now + kTokenLifetime);
     return kRetOk;

@@ -33,7 +33,9 @@ public:
     static constexpr int64_t kTokenLifetime = 30 * 24 * 3600;
     static constexpr int64_t kCodeLifetime = 5 * 60;
     static constexpr int64_t kCodeInterval = 60;
+    // Per number and UTC day.
     static constexpr int kCodeTries = 5;
+    static constexpr int64_t kCodesPerDay = 10;
     static constexpr int64_t kQrCodeLifetime = 5 * 60;
     static constexpr int kAvatarCount = 8;
 
@@ -86,7 +88,9 @@ private:
     using Operation = int (KAccountService::*)(const KJsonValue& request, std::string& payload);
     struct Route {
         const char* path;
-        Operation operation;
+        // Its name in the access log.
+        const char* operation;
+        Operation run;
     };
     static const Route kRoutes[];
 

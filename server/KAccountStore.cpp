@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "KDataFolder.h"
+
 namespace {
 
 // One prepared statement, finalised when it goes out of scope.
@@ -87,13 +89,19 @@ constexpr const char* kSchema = "PRAGMA journal_mode=WAL;"
                                 "issued_at INTEGER NOT NULL, "
                                 "expires_at INTEGER NOT NULL);"
                                 "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires_at);"
+                                "CREATE INDEX IF NOT EXISTS tokens_account ON tokens (account_id);"
                                 "CREATE TABLE IF NOT EXISTS sms_codes ("
                                 "phone TEXT PRIMARY KEY, "
                                 "code_hash BLOB NOT NULL, "
                                 "issued_at INTEGER NOT NULL, "
                                 "expires_at INTEGER NOT NULL, "
-                                "failures INTEGER NOT NULL DEFAULT 0, "
                                 "used INTEGER NOT NULL DEFAULT 0);"
+                                "CREATE TABLE IF NOT EXISTS sms_days ("
+                                "phone TEXT NOT NULL, "
+                                "day INTEGER NOT NULL, "
+                                "sends INTEGER NOT NULL DEFAULT 0, "
+                                "failures INTEGER NOT NULL DEFAULT 0, "
+                                "PRIMARY KEY (phone, day));"
                                 "CREATE TABLE IF NOT EXISTS sms_outbox ("
                                 "id INTEGER PRIMARY KEY, "
                                 "phone TEXT NOT NULL, "
@@ -110,6 +118,11 @@ constexpr const char* kAccountById =
 constexpr const char* kAccountByKind =
     "SELECT id, open_id, kind, external_id, nickname, avatar_id, IFNULL(bound_to, 0) "
     "FROM accounts WHERE kind = ? AND external_id = ?";
+
+// The UTC day of a moment, as a number.
+int64_t DayOf(int64_t now) {
+    return now / 86400;
+}
 
 } // namespace
 
@@ -130,6 +143,11 @@ int KAccountStore::Exec(const char* sql) {
 
 int KAccountStore::Open(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    std::string modeError;
+    if (!KDataFolder::PrepareDatabase(path, modeError)) {
+        m_strLastError = modeError;
+        return kStoreFailed;
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
         return Fail("cannot open the database");
@@ -199,10 +217,21 @@ int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t 
             return kStoreFailed;
         m_nLastSweep = now;
     }
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
     Statement insert(m_pDb, "INSERT INTO tokens (token_hash, account_id, issued_at, expires_at) "
                             "VALUES (?, ?, ?, ?)");
     insert.BindBlob(1, hash).Bind(2, accountId).Bind(3, now).Bind(4, expiresAt);
-    return insert.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    // Every sign-in adds a token: beyond the bound the oldest are revoked, so replaying one
+    // signed body cannot pile up live tokens without end.
+    Statement oldest(m_pDb, "DELETE FROM tokens WHERE account_id = ?1 AND rowid <= "
+                            "(SELECT rowid FROM tokens WHERE account_id = ?1 "
+                            "ORDER BY rowid DESC LIMIT 1 OFFSET ?2)");
+    oldest.Bind(1, accountId).Bind(2, kMaxLiveTokens);
+    if (insert.Step() != SQLITE_DONE || oldest.Step() != SQLITE_DONE)
+        return kStoreFailed;
+    return transaction.Commit() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::TokenAccount(const std::string& hash, int64_t now, int64_t& accountId,
@@ -247,8 +276,11 @@ int KAccountStore::ReplaceToken(const std::string& oldHash, const std::string& n
 }
 
 int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
-                             int64_t minInterval, int64_t expiresAt) {
+                             int64_t minInterval, int64_t expiresAt, int64_t maxPerDay) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
     Statement select(m_pDb, "SELECT issued_at FROM sms_codes WHERE phone = ?");
     select.Bind(1, phone);
     const int step = select.Step();
@@ -256,32 +288,70 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHa
         return kStoreFailed;
     if (step == SQLITE_ROW && now - select.Integer(0) < minInterval)
         return kStoreTooSoon;
+    Statement sends(m_pDb, "SELECT sends FROM sms_days WHERE phone = ? AND day = ?");
+    sends.Bind(1, phone).Bind(2, DayOf(now));
+    const int sent = sends.Step();
+    if (sent != SQLITE_ROW && sent != SQLITE_DONE)
+        return kStoreFailed;
+    if (sent == SQLITE_ROW && sends.Integer(0) >= maxPerDay)
+        return kStoreTooSoon;
+    Statement count(m_pDb, "INSERT INTO sms_days (phone, day, sends) VALUES (?, ?, 1) "
+                           "ON CONFLICT (phone, day) DO UPDATE SET sends = sends + 1");
+    count.Bind(1, phone).Bind(2, DayOf(now));
     Statement replace(m_pDb, "INSERT OR REPLACE INTO sms_codes (phone, code_hash, issued_at, "
-                             "expires_at, failures, used) VALUES (?, ?, ?, ?, 0, 0)");
+                             "expires_at, used) VALUES (?, ?, ?, ?, 0)");
     replace.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now).Bind(4, expiresAt);
-    return replace.Step() == SQLITE_DONE ? kStoreOk : kStoreFailed;
+    // Only today's counts matter; yesterday's are kept until today has begun everywhere.
+    Statement stale(m_pDb, "DELETE FROM sms_days WHERE day < ?");
+    stale.Bind(1, DayOf(now) - 1);
+    // A code in the outbox stays readable only while it can be used: the new code replaces the
+    // number's last one, and every code is gone once it has expired.
+    Statement superseded(m_pDb, "DELETE FROM sms_outbox WHERE phone = ? OR created_at <= ?");
+    superseded.Bind(1, phone).Bind(2, now - (expiresAt - now));
+    if (count.Step() != SQLITE_DONE || replace.Step() != SQLITE_DONE ||
+        stale.Step() != SQLITE_DONE || superseded.Step() != SQLITE_DONE)
+        return kStoreFailed;
+    return transaction.Commit() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
                            int maxFailures) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    Transaction transaction(m_pDb);
+    if (!transaction.Open())
+        return kStoreFailed;
+    // The failures belong to the number and the day, not to the code: sending a new code does
+    // not give a guesser new tries.
+    Statement failures(m_pDb, "SELECT failures FROM sms_days WHERE phone = ? AND day = ?");
+    failures.Bind(1, phone).Bind(2, DayOf(now));
+    const int found = failures.Step();
+    if (found != SQLITE_ROW && found != SQLITE_DONE)
+        return kStoreFailed;
+    if (found == SQLITE_ROW && failures.Integer(0) >= maxFailures)
+        return kStoreMismatch;
     // Only the row that matches is marked used, so two requests with the same code cannot both
     // pass: the second finds it used.
     Statement use(m_pDb, "UPDATE sms_codes SET used = 1 WHERE phone = ? AND code_hash = ? AND "
-                         "used = 0 AND expires_at > ? AND failures < ?");
-    use.Bind(1, phone)
-        .BindBlob(2, codeHash)
-        .Bind(3, now)
-        .Bind(4, static_cast<int64_t>(maxFailures));
+                         "used = 0 AND expires_at > ?");
+    use.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now);
     if (use.Step() != SQLITE_DONE)
         return kStoreFailed;
-    if (sqlite3_changes(m_pDb) == 1)
-        return kStoreOk;
-    Statement failed(m_pDb, "UPDATE sms_codes SET failures = failures + 1 WHERE phone = ?");
-    failed.Bind(1, phone);
-    if (failed.Step() != SQLITE_DONE)
+    const bool used = sqlite3_changes(m_pDb) == 1;
+    if (used) {
+        Statement delivered(m_pDb, "DELETE FROM sms_outbox WHERE phone = ?");
+        delivered.Bind(1, phone);
+        if (delivered.Step() != SQLITE_DONE)
+            return kStoreFailed;
+    } else {
+        Statement failed(m_pDb, "INSERT INTO sms_days (phone, day, failures) VALUES (?, ?, 1) "
+                                "ON CONFLICT (phone, day) DO UPDATE SET failures = failures + 1");
+        failed.Bind(1, phone).Bind(2, DayOf(now));
+        if (failed.Step() != SQLITE_DONE)
+            return kStoreFailed;
+    }
+    if (!transaction.Commit())
         return kStoreFailed;
-    return kStoreMismatch;
+    return used ? kStoreOk : kStoreMismatch;
 }
 
 int KAccountStore::AddToOutbox(const std::string& phone, const std::string& code, int64_t now) {

@@ -13,6 +13,8 @@ struct sqlite3;
 class KAccountStore {
 public:
     static constexpr const char* kFileName = "account.sqlite3";
+    // Live tokens per account: one per device and a few more.
+    static constexpr int64_t kMaxLiveTokens = 10;
 
     enum Result {
         kStoreOk = 0,
@@ -57,11 +59,14 @@ public:
     int ReplaceToken(const std::string& oldHash, const std::string& newHash, int64_t now,
                      int64_t expiresAt, int64_t& accountId);
 
-    // Records a new code for the number; kStoreTooSoon while the last one is younger than
-    // minInterval seconds.
+    // Records a new code for the number and drops its last one from the outbox; kStoreTooSoon
+    // while the last one is younger than minInterval seconds or the number has had maxPerDay
+    // codes on this UTC day.
     int IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
-                  int64_t minInterval, int64_t expiresAt);
-    // A code is good once, before it expires and before maxFailures wrong tries.
+                  int64_t minInterval, int64_t expiresAt, int64_t maxPerDay);
+    // A code is good once, before it expires and while its number has had fewer than
+    // maxFailures wrong tries on this UTC day, whichever code they were for. A used code leaves
+    // the outbox.
     int UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
                 int maxFailures);
     // The built-in sender's outbox: what a gateway would send.

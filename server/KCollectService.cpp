@@ -7,7 +7,31 @@
 #include <filesystem>
 
 #include "KServiceSettings.h"
+#include "KUtf8.h"
 #include "RavikRecords.h"
+
+namespace {
+
+constexpr const char* kNotText = "a text field is not UTF-8 text";
+
+// The texts of a batch go into TEXT columns as they are: each must be text the client could
+// have written. Binary fields stay bytes in BLOB columns.
+bool HasOnlyText(const KDirectRavik::KBatchContent& content) {
+    if (!KUtf8::IsText(content.m_public.m_strInstallTime))
+        return false;
+    for (const auto& record : content.m_vecRecords) {
+        const auto& fields = record.m_pTable->Fields();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const auto& value = record.m_vecValues[i];
+            if (!value.m_bIsNumber && fields[i].second == "string" &&
+                !KUtf8::IsText(value.m_strBytes))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int KCollectService::Open(const KServiceSettings& settings, const std::string& dataDir,
                           std::string& error) {
@@ -51,6 +75,13 @@ void KCollectService::Collect(const httplib::Request& request, httplib::Response
                      request.body.size(), request.remote_addr.c_str(), reason);
         response.status = 400;
         response.set_content(std::string(reason) + "\n", "text/plain");
+        return;
+    }
+    if (!HasOnlyText(content)) {
+        std::fprintf(stderr, "qorvex-server: collect: refused a batch of %zu bytes from %s: %s\n",
+                     request.body.size(), request.remote_addr.c_str(), kNotText);
+        response.status = 400;
+        response.set_content(std::string(kNotText) + "\n", "text/plain");
         return;
     }
     std::string error;

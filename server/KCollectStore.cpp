@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "KDataFolder.h"
+
 using KDirectRavik::KBatchContent;
 using KDirectRavik::KReadKFMT;
 using KDirectRavik::KRecordValues;
@@ -68,6 +70,11 @@ bool KCollectStore::Execute(const char* sql) {
 }
 
 int KCollectStore::Open(const std::string& path, const std::vector<KReadKFMT>& tables) {
+    std::string modeError;
+    if (!KDataFolder::PrepareDatabase(path, modeError)) {
+        m_strLastError = modeError;
+        return kStoreFailed;
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
         return Fail("cannot open the database");

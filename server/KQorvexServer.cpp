@@ -1,34 +1,11 @@
 #include "KQorvexServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <filesystem>
 
-namespace {
+#include "KHttpFront.h"
 
-// Each worker serves one connection at a time, keep-alive included: enough of them that a few
-// dozen concurrent clients are not queued behind each other.
-constexpr size_t kWorkerThreads = 64;
-// A connection is closed after this many requests, so that waiting connections get a worker.
-constexpr size_t kRequestsPerConnection = 100;
-
-// Debian's cpp-httplib listens with a backlog of 5. Every client opens a connection for its one
-// batch, and a burst of them overflowed that queue: the dropped connections waited a whole second
-// for the SYN to be sent again. Listening a second time on the bound socket widens the queue.
-class HttpServer final : public httplib::Server {
-public:
-    bool WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
-};
-
-} // namespace
-
-KQorvexServer::KQorvexServer() : m_pHttp(std::make_unique<HttpServer>()) {
-    m_pHttp->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    m_pHttp->set_payload_max_length(kMaxBodySize);
-    // Headers and body leave in separate writes; with Nagle's algorithm the body waits for the
-    // client's delayed acknowledgement, some 40 ms per request.
-    m_pHttp->set_tcp_nodelay(true);
-    m_pHttp->set_keep_alive_max_count(kRequestsPerConnection);
-}
+KQorvexServer::KQorvexServer(const KServerLimits& limits)
+    : m_pHttp(std::make_unique<KHttpFront>(limits, m_log)) {}
 
 KQorvexServer::~KQorvexServer() = default;
 
@@ -46,12 +23,10 @@ int KQorvexServer::Start(const KServiceSettings& settings, const std::string& da
         }
         service->Register(*m_pHttp);
     }
-    if (port == 0) {
-        m_nBoundPort = m_pHttp->bind_to_any_port(host);
-    } else if (m_pHttp->bind_to_port(host, port)) {
-        m_nBoundPort = port;
-    }
-    if (m_nBoundPort <= 0 || !static_cast<HttpServer&>(*m_pHttp).WidenBacklog()) {
+    if (!m_log.Open((std::filesystem::path(dataDir) / kAccessLogName).string(), error))
+        return 1;
+    m_nBoundPort = m_pHttp->Bind(host, port);
+    if (m_nBoundPort <= 0) {
         error = "cannot listen on " + host + ":" + std::to_string(port);
         return 1;
     }
@@ -59,13 +34,13 @@ int KQorvexServer::Start(const KServiceSettings& settings, const std::string& da
 }
 
 bool KQorvexServer::Run() {
-    return m_pHttp->listen_after_bind();
+    return m_pHttp->Serve();
 }
 
 bool KQorvexServer::IsRunning() const {
-    return m_pHttp->is_running();
+    return m_pHttp->IsServing();
 }
 
 void KQorvexServer::Stop() {
-    m_pHttp->stop();
+    m_pHttp->Stop();
 }

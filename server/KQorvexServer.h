@@ -1,43 +1,45 @@
 // The HTTP front of qorvex-server: one listening socket, the routes of every service it was
-// given, and the bounds that hold for all of them.
+// given, the bounds that hold for all of them and the access log.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KAccessLog.h"
+#include "KServerLimits.h"
 #include "KServerService.h"
 
-namespace httplib {
-class Server;
-}
-
+class KHttpFront;
 class KServiceSettings;
 
 class KQorvexServer {
 public:
-    // No request body of any service may be larger.
-    static constexpr size_t kMaxBodySize = 64 * 1024;
+    // The access log's name in the data folder.
+    static constexpr const char* kAccessLogName = "access.log";
 
-    KQorvexServer();
+    explicit KQorvexServer(const KServerLimits& limits = {});
     ~KQorvexServer();
     KQorvexServer(const KQorvexServer&) = delete;
     KQorvexServer& operator=(const KQorvexServer&) = delete;
 
     void AddService(std::unique_ptr<KServerService> service);
-    // Opens every service and binds; port 0 takes a free port. Non-zero with a reason on error.
+    // Opens every service and the access log and binds; port 0 takes a free port. Non-zero with
+    // a reason on error.
     int Start(const KServiceSettings& settings, const std::string& dataDir, const std::string& host,
               int port, std::string& error);
     int BoundPort() const { return m_nBoundPort; }
-    // Serves until Stop; false when serving failed.
+    // Serves until Stop, then ends what is in flight within the limits' grace time; false when
+    // serving failed.
     bool Run();
-    // Both safe from another thread; Stop does nothing before Run has started serving.
+    // Both safe from another thread.
     bool IsRunning() const;
     void Stop();
 
 private:
-    // Declared first so that they outlive the HTTP server, whose handlers call them.
+    // Declared first so that they outlive the HTTP front, whose handlers call them.
     std::vector<std::unique_ptr<KServerService>> m_vecServices;
-    std::unique_ptr<httplib::Server> m_pHttp;
+    KAccessLog m_log;
+    std::unique_ptr<KHttpFront> m_pHttp;
     int m_nBoundPort = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "KDataFolder.h"
+
 KSvridStore::~KSvridStore() {
     sqlite3_finalize(m_pInsert);
     if (m_pDb)
@@ -14,6 +16,11 @@ int KSvridStore::Fail(const char* what) {
 }
 
 int KSvridStore::Open(const std::string& path) {
+    std::string modeError;
+    if (!KDataFolder::PrepareDatabase(path, modeError)) {
+        m_strLastError = modeError;
+        return kStoreFailed;
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
         return Fail("cannot open the database");

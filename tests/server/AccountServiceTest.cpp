@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,16 @@ std::string TokenBody(const std::string& token, const std::string& extra = {}) {
 
 std::string Count(const std::string& database, const std::string& table) {
     return QueryRows(database, "SELECT count(*) FROM " + table).at(0).at(0);
+}
+
+// Changes the database under the running server, as time passing would have.
+bool Execute(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    done = done && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
 }
 
 // Every file of the folder, as one text, to look for what must not be stored.
@@ -131,6 +142,61 @@ TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     EXPECT_EQ(Count(Database(), "accounts"), "2");
 }
 
+TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
+    const std::string body = TouristBody("REPLAYED-DEVICE");
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 25; ++i) {
+        const AccountAnswer answer = Post("/account/login/tourist", body);
+        ASSERT_EQ(answer.ret, 0) << answer.body;
+        tokens.push_back(answer.Text({"data", "token_info", "token"}));
+    }
+    const size_t live = KAccountStore::kMaxLiveTokens;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens[i])).ret,
+                  i + live < tokens.size() ? KAccountService::kRetBadToken : 0)
+            << "token " << i;
+    EXPECT_EQ(Count(Database(), "tokens"), std::to_string(live));
+    const AccountAnswer other = Post("/account/login/tourist", TouristBody("ANOTHER-DEVICE"));
+    EXPECT_EQ(Post("/usermix/compatible/user_info",
+                   TokenBody(other.Text({"data", "token_info", "token"})))
+                  .ret,
+              0)
+        << "another account's tokens are its own";
+    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens.back())).ret, 0);
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
+TEST_F(AccountServiceTest, WrongCodesCountForTheNumberAndTheDayNotTheCode) {
+    const std::string phone = "13900139000";
+    const std::string other = "13700137000";
+    auto send = [&](const std::string& number) {
+        return Post("/sms/send_code", R"({"common":{},"phone_number":")" + number + R"("})").ret;
+    };
+    auto login = [&](const std::string& number, const std::string& tried) {
+        return Post("/account/login/phone",
+                    R"({"common":{},"phone_number":")" + number + R"(","code":")" + tried + R"("})")
+            .ret;
+    };
+    ASSERT_EQ(send(phone), 0);
+    ASSERT_EQ(send(other), 0);
+    const std::string first = OutboxCode(phone);
+    const std::string wrong = first == "000000" ? "111111" : "000000";
+    for (int i = 0; i < KAccountService::kCodeTries; ++i)
+        EXPECT_EQ(login(phone, wrong), KAccountService::kRetBadCode);
+    EXPECT_EQ(login(phone, first), KAccountService::kRetBadCode) << "no tries left today";
+
+    // A minute later the guesser asks for a new code.
+    ASSERT_TRUE(Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
+                                        std::to_string(KAccountService::kCodeInterval + 1)));
+    ASSERT_EQ(send(phone), 0);
+    const std::string second = OutboxCode(phone);
+    ASSERT_EQ(second.size(), 6u);
+    EXPECT_EQ(login(phone, second), KAccountService::kRetBadCode) << "still no tries left today";
+    EXPECT_EQ(login(other, OutboxCode(other)), 0) << "other numbers keep their tries";
+    EXPECT_EQ(Count(Database(), "accounts"), "1");
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
 TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
     const std::string phone = "13800138000";
     const AccountAnswer sent =
@@ -173,8 +239,47 @@ TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
                       .ret,
                   KAccountService::kRetBadRequest)
             << number;
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "2");
+    // The used code has left the outbox; the other number's, wrongly tried, waits to expire.
+    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
     EXPECT_EQ(Count(Database(), "accounts"), "1");
+}
+
+TEST_F(AccountServiceTest, ANumberGetsOnlySoManyCodesADayAndTheOutboxForgetsThem) {
+    const std::string phone = "13600136000";
+    auto send = [&](const std::string& number) {
+        return Post("/sms/send_code", R"({"common":{},"phone_number":")" + number + R"("})").ret;
+    };
+    auto aMinuteLater = [&] {
+        return Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
+                                       std::to_string(KAccountService::kCodeInterval + 1));
+    };
+    std::string last;
+    for (int i = 0; i < KAccountService::kCodesPerDay; ++i) {
+        ASSERT_EQ(send(phone), 0) << "code " << i;
+        EXPECT_EQ(
+            QueryRows(Database(), "SELECT count(*) FROM sms_outbox WHERE phone = '" + phone + "'")
+                .at(0)
+                .at(0),
+            "1")
+            << "only the newest code is readable";
+        last = OutboxCode(phone);
+        ASSERT_TRUE(aMinuteLater());
+    }
+    EXPECT_EQ(send(phone), KAccountService::kRetTooSoon) << "the day's codes are used up";
+    EXPECT_EQ(OutboxCode(phone), last);
+    ASSERT_EQ(send("13500135000"), 0) << "other numbers have their own";
+
+    ASSERT_EQ(Post("/account/login/phone",
+                   R"({"common":{},"phone_number":")" + phone + R"(","code":")" + last + R"("})")
+                  .ret,
+              0);
+    EXPECT_EQ(OutboxCode(phone), "") << "a used code leaves the outbox";
+    // An expired code leaves it with the next code sent to any number.
+    ASSERT_TRUE(Execute(Database(), "UPDATE sms_outbox SET created_at = created_at - " +
+                                        std::to_string(KAccountService::kCodeLifetime)));
+    ASSERT_EQ(send("13400134000"), 0);
+    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
+    EXPECT_EQ(m_server.Stop(), 0);
 }
 
 TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
@@ -281,6 +386,7 @@ TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
     huge += std::string(10 * 1024 * 1024, 'a') + "\"}";
     const std::string unterminated = body.substr(0, body.size() - 1);
     const std::string badUtf8 = R"({"common":{"device_id":"D)" + std::string("\xC0\xAF") + "\"}}";
+    const std::string nulDevice = R"({"common":{"device_id":"D\u0000E"}})";
     const std::string duplicated = R"({"common":{"device_id":"A","device_id":"B"}})";
     std::string upper = signature;
     for (char& c : upper)
@@ -311,6 +417,7 @@ TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
         {"an array, signed", "[1,2]", sign("[1,2]"), 400, malformed},
         {"10,000-deep nesting, signed", deep, sign(deep), 400, malformed},
         {"overlong UTF-8, signed", badUtf8, sign(badUtf8), 400, malformed},
+        {"NUL inside the device, signed", nulDevice, sign(nulDevice), 200, malformed},
         {"duplicate member, signed", duplicated, sign(duplicated), 400, malformed},
         {"no device, signed", R"({"common":{}})", sign(R"({"common":{}})"), 200, malformed},
         {"10 MB, signed", huge, sign(huge), 413, -1},

@@ -120,6 +120,12 @@ TEST_F(CollectServiceTest, RefusesBadBatchesAndKeepsServing) {
     std::string garbage(10 * 1024 * 1024, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    // The client's writer cannot put a NUL into a text: a forged batch can.
+    std::string withNul = BatchOf(*RavikRecords::Feedback(kMask, "aQb", "", "CN"), m_values, kMask);
+    const std::string masked = {char('a' ^ kMask), char('Q' ^ kMask), char('b' ^ kMask)};
+    ASSERT_NE(withNul.find(masked), std::string::npos);
+    withNul[withNul.find(masked) + 1] = static_cast<char>(kMask);
+    withNul = reseal(withNul);
     struct Case {
         const char* name;
         std::string body;
@@ -135,6 +141,12 @@ TEST_F(CollectServiceTest, RefusesBadBatchesAndKeepsServing) {
         {"garbage of 100 bytes", garbage.substr(0, 100), 400},
         {"64 KiB and one byte", garbage.substr(0, 64 * 1024 + 1), 413},
         {"10 MB of garbage", garbage, 413},
+        {"feedback text that is not UTF-8",
+         BatchOf(*RavikRecords::Feedback(kMask, "\xFF\xFE\xC0\xAF", "", "CN"), m_values, kMask),
+         400},
+        {"a NUL inside a text", withNul, 400},
+        {"a contact cut inside a character",
+         BatchOf(*RavikRecords::Feedback(kMask, "ok", "\xE5\xBE", "CN"), m_values, kMask), 400},
     };
     cases[1].body[10] ^= 0x20;
     cases[3].body = good;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,25 @@ int ServerProcess::Stop() {
     if (m_nPid > 0)
         kill(m_nPid, SIGTERM);
     return Wait();
+}
+
+int ServerProcess::StopWithin(std::chrono::seconds bound) {
+    if (m_nPid <= 0)
+        return m_nExitStatus;
+    kill(m_nPid, SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
+            m_nPid = -1;
+            m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return m_nExitStatus;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Kill();
+    m_nExitStatus = -1;
+    return -1;
 }
 
 void ServerProcess::Kill() {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,14 @@ public:
     bool Start(const std::string& mask, const std::vector<std::string>& arguments = {"--collect"});
     // SIGTERM and wait; the exit status.
     int Stop();
+    // SIGTERM and wait at most bound; the exit status, or -1 when it had not ended by then (it
+    // is killed then).
+    int StopWithin(std::chrono::seconds bound);
     // SIGKILL and wait.
     void Kill();
 
     int Port() const { return m_nPort; }
+    pid_t Pid() const { return m_nPid; }
     int ExitStatus() const { return m_nExitStatus; }
     const std::string& DataDir() const { return m_strDataDir; }
     std::string Database() const { return m_strDataDir + "/collect.sqlite3"; }
