@@ -114,9 +114,12 @@ void AppDelegate::dispatch(const OpenRequest& request) {
     case Kind::Nothing:
         return;
     case Kind::Preview: {
+        // The first URL decides; another kind of URL in the same request is no file to show.
         QList<QUrl> files;
-        for (const QString& url : request.urls())
-            files << QUrl(url);
+        for (const QString& url : request.urls()) {
+            if (QUrl(url).isLocalFile())
+                files << QUrl(url);
+        }
         handlePreview(files);
         return;
     }

@@ -39,6 +39,8 @@ const QColor kAreaBorder(0xdf, 0xe3, 0xea);
 FileManagerViewController::FileManagerViewController(LayoutResource::Key)
     : m_model(new QorOutlineModel(this)) {
     mainTitle()->setText(tr("快速预览压缩包和文件内容，一键压缩/解压"));
+    // The empty page's hint points at the button, so it is there from the start.
+    addFile()->show();
     connect(addFile(), &QPushButton::clicked, this, &FileManagerViewController::openButtonClicked);
     auto* layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(0, 0, 0, 0);

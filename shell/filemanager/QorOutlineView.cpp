@@ -1,6 +1,7 @@
 #include "QorOutlineView.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 #include "QorOutlineModel.h"
@@ -24,11 +25,27 @@ QorOutlineView::QorOutlineView(QorOutlineModel* model, QWidget* parent)
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    header()->setMinimumSectionSize(80);
+    sizeColumns();
     // The rows take the drops of the area around them.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
+}
+
+// Sized from the texts the columns show rather than measured over the rows, which for a large
+// archive would visit every entry.
+void QorOutlineView::sizeColumns() {
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + fontMetrics().height();
+    const auto width = [&](const QString& sample) {
+        return fontMetrics().horizontalAdvance(sample) + padding;
+    };
+    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Size),
+                            width(QStringLiteral("1023.99KB")));
+    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Type),
+                            width(QStringLiteral("Zip archive file")));
+    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::ModificationDate),
+                            width(QStringLiteral("0000/00/00 00:00:00")));
 }
 
 QModelIndex QorOutlineView::rootForItem(const QModelIndex& item) const {

@@ -26,5 +26,7 @@ public:
     QModelIndexList selectedRowsInOrder() const;
 
 private:
+    void sizeColumns();
+
     QorOutlineModel* m_model;
 };

@@ -22,6 +22,7 @@
 #include "CreateDecompressView.h"
 #include "FileManagerViewController.h"
 #include "LeftViewController.h"
+#include "QorAlert.h"
 #include "QorOutlineModel.h"
 #include "QorOutlineView.h"
 #include "QorSplitViewController.h"
@@ -212,6 +213,34 @@ TEST_F(FileManagerPageTest, DropsTakeEachPathOnceAndRefuseANameAlreadyListed) {
     EXPECT_EQ(page->filePathButton()->count(), 3) << "each drop adds the first item's folder";
     EXPECT_EQ(page->filePathButton()->currentIndex(), 0);
     EXPECT_EQ(page->filePathButton()->currentText(), Q(dir / "in"));
+}
+
+// A file that cannot be used stops the drop where it is: what came before stays, nothing after
+// it is looked at, and the page is left as it was.
+TEST_F(FileManagerPageTest, AFileWithoutAccessStopsTheDropThere) {
+    WriteFile(dir / "plain.txt", "a file, not a folder");
+    const fs::path unusable = dir / "plain.txt" / "below.txt";
+    ASSERT_TRUE(Drop(page->customView2(), {Url(dir / "in" / "notes.txt"), Url(unusable),
+                                           Url(dir / "other" / "notes.txt")}));
+    QorAlert* alert = WaitForWindow<QorAlert>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), PageText("无权限访问文件"));
+    EXPECT_EQ(Listed(), QStringList{Q(dir / "in" / "notes.txt")});
+    EXPECT_TRUE(page->customView2()->isVisible()) << "no refresh";
+    EXPECT_EQ(page->filePathButton()->count(), 1);
+    UserClick(ButtonWithText(alert, Tr("QorAlert", "确定")));
+}
+
+TEST_F(FileManagerPageTest, TheAddButtonTakesTheChosenFiles) {
+    EXPECT_TRUE(page->addFile()->isVisible());
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [&](const SandBoxHelper::PanelRequest& request) -> std::optional<QList<QUrl>> {
+            EXPECT_TRUE(request.multiple);
+            return QList<QUrl>{Url(dir / "in" / "notes.txt"), Url(archive)};
+        });
+    UserClick(page->addFile());
+    ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && page->fileList().size() == 2; }));
+    EXPECT_EQ(Listed(), (QStringList{Q(dir / "in" / "notes.txt"), Q(archive)}));
 }
 
 TEST_F(FileManagerPageTest, ASelectionAcrossLevelsKeepsOnlyTheRowChosenLast) {

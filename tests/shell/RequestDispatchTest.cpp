@@ -184,6 +184,7 @@ TEST_F(RequestTest, PreviewRequestsOpenTheFileManagerWithTheirFiles) {
         ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && page->fileList().size() == 1; }));
         EXPECT_EQ(page->fileList().constFirst()->fileFullPath(), Q(c.listed));
         window->close();
+        EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "the other URL is no file to refuse";
         EXPECT_TRUE(freshEnds.wait(2000)) << "closing the main window ends the application";
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
