@@ -812,7 +812,7 @@ Enter the password to continue.</translation>
     <name>FileManagerViewController</name>
     <message>
         <source>快速预览压缩包和文件内容，一键压缩/解压</source>
-        <translation>Look inside archives and files at once, compress or extract in one click</translation>
+        <translation>Preview archives and files; compress or extract in one click</translation>
     </message>
     <message>
         <source>拖动文件或压缩包到这里，或点击右上角的“添加文件”</source>
@@ -869,6 +869,13 @@ Enter the password to continue.</translation>
     <message>
         <source>选择的文件不是压缩文件，请选择其它文件</source>
         <translation>The selected file is not an archive; please choose other files</translation>
+    </message>
+</context>
+<context>
+    <name>QorFileData</name>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>

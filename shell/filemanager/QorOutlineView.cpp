@@ -43,7 +43,7 @@ void QorOutlineView::sizeColumns() {
     header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Size),
                             width(QStringLiteral("1023.99KB")));
     header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Type),
-                            width(QStringLiteral("Zip archive file")));
+                            width(QStringLiteral("Markdown document")));
     header()->resizeSection(static_cast<int>(QorOutlineModel::Column::ModificationDate),
                             width(QStringLiteral("0000/00/00 00:00:00")));
 }

@@ -183,7 +183,9 @@ TEST_F(FileManagerPageTest, AnArchiveDroppedIsListedAndFolded) {
     EXPECT_EQ(names, (QStringList{"docs", "skip.txt", "top.txt"}));
     const QModelIndex docs = Child(top, QStringLiteral("docs"));
     EXPECT_EQ(docs.siblingAtColumn(1).data().toString(), QStringLiteral("--"));
-    EXPECT_EQ(docs.siblingAtColumn(2).data().toString(), Tr("QorFileData", "文件夹"));
+    EXPECT_EQ(docs.siblingAtColumn(2).data().toString(), TestLanguage() == QLatin1String("en")
+                                                             ? QStringLiteral("Folder")
+                                                             : QStringLiteral("文件夹"));
     tree()->expand(docs);
     names = Names(docs);
     names.sort();
