@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -51,8 +50,6 @@ FileManagerViewController::FileManagerViewController(LayoutResource::Key)
     setBusy(false);
     refreshView();
 }
-
-FileManagerViewController::~FileManagerViewController() = default;
 
 QWidget* FileManagerViewController::makeEmptyArea() {
     m_customView2 = new QorView(contentArea());
@@ -156,6 +153,9 @@ void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next)
             return;
         }
         const QorFileDataPtr node = QorFileData::initWithUrl(url);
+        // Gone since it was chosen: an empty record would be a blank row.
+        if (node->fileName().isEmpty())
+            continue;
         const bool listed = std::any_of(fileList().cbegin(), fileList().cend(),
                                         [&](const QorFileDataPtr& item) { return *item == *node; });
         if (listed)

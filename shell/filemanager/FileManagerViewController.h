@@ -26,7 +26,6 @@ class FileManagerViewController : public TitleViewController, public QorViewDele
 
 public:
     explicit FileManagerViewController(LayoutResource::Key);
-    ~FileManagerViewController() override;
 
     const QorFileList& fileList() const;
     QorOutlineView* fileOutlineView() const { return m_fileOutlineView; }

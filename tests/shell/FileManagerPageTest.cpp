@@ -197,9 +197,10 @@ TEST_F(FileManagerPageTest, AnArchiveDroppedIsListedAndFolded) {
     Screenshot(page.get(), "file_manager_archive");
 }
 
+// A file gone by the time it is dropped is left out rather than shown as a blank row.
 TEST_F(FileManagerPageTest, DropsTakeEachPathOnceAndRefuseANameAlreadyListed) {
     const fs::path notes = dir / "in" / "notes.txt";
-    ASSERT_TRUE(DropAndWait({Url(notes), Url(notes), Url(archive)}));
+    ASSERT_TRUE(DropAndWait({Url(notes), Url(notes), Url(dir / "in" / "gone.txt"), Url(archive)}));
     EXPECT_EQ(Listed(), (QStringList{Q(notes), Q(archive)}));
     EXPECT_EQ(page->filePathButton()->count(), 2);
 
