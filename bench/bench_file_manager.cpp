@@ -208,8 +208,10 @@ int main(int argc, char** argv) {
     const qint64 archiveScroll = SlowestScrollStep(tree);
 
     page->dragInFiles({QUrl::fromLocalFile(QString::fromStdString((scratch / "real").string()))});
+    QCoreApplication::processEvents();
     const QModelIndex real = ChildNamed(model, {}, QStringLiteral("real"));
     tree->expand(real);
+    QCoreApplication::processEvents();
     const QModelIndex many = ChildNamed(model, real, QStringLiteral("many"));
     clock.restart();
     tree->expand(many);
@@ -217,6 +219,11 @@ int main(int argc, char** argv) {
     const qint64 realExpandMs = clock.elapsed();
     const qint64 realScroll = SlowestScrollStep(tree);
 
+    if (model->rowCount(wide) != 50000 || model->rowCount(many) != 50000) {
+        std::printf("the folders of 50,000 did not open: %d and %d rows\n", model->rowCount(wide),
+                    model->rowCount(many));
+        return 2;
+    }
     std::printf("file manager page: zip of 200,000 files in 2,000 folders and 50,000 in one\n");
     std::printf("  7zz l                 %6.2f s  %7.1f MiB\n", reference.seconds,
                 reference.mebibytes);
