@@ -15,6 +15,7 @@
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
+#include "FileManagerViewController.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
@@ -52,6 +53,14 @@ void AppDelegate::applicationWillFinishLaunching() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    loadMainWindow();
+    if (!m_isStartFromURL)
+        showMainWindow();
+}
+
+QorSplitViewController& AppDelegate::loadMainWindow() {
+    if (m_mainWindow)
+        return *m_mainWindow;
     m_mainWindow.reset(LayoutResource::instantiate<QorSplitViewController>());
     m_mainWindow->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     const QRect available = WindowPlacement::availableFor(m_mainWindow.get());
@@ -59,8 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_mainWindow.get(),
         WindowPlacement::centred(available, WindowPlacement::frameOf(m_mainWindow.get()).size(),
                                  available));
-    if (!m_isStartFromURL)
-        showMainWindow();
+    return *m_mainWindow;
 }
 
 void AppDelegate::showMainWindow() {
@@ -106,9 +114,12 @@ void AppDelegate::dispatch(const OpenRequest& request) {
     case Kind::Nothing:
         return;
     case Kind::Preview: {
+        // The first URL decides; another kind of URL in the same request is no file to show.
         QList<QUrl> files;
-        for (const QString& url : request.urls())
-            files << QUrl(url);
+        for (const QString& url : request.urls()) {
+            if (QUrl(url).isLocalFile())
+                files << QUrl(url);
+        }
         handlePreview(files);
         return;
     }
@@ -143,7 +154,12 @@ void AppDelegate::logHandOff(const OpenRequest::HandOff& request) {
 }
 
 void AppDelegate::handlePreview(const QList<QUrl>& urls) {
-    qCInfo(lcRequests) << "no file manager page in this build; preview of" << urls << "ignored";
+    QorSplitViewController& mainWindow = loadMainWindow();
+    showMainWindow();
+    qCInfo(lcRequests).noquote() << QStringLiteral("mainwindow[%1] is isVisible:%2")
+                                        .arg(mainWindow.windowTitle())
+                                        .arg(mainWindow.isVisible());
+    mainWindow.showFileManager()->dragInFiles(urls);
 }
 
 void AppDelegate::handleCompressToWhere(const OpenRequest::HandOff& request) {

@@ -60,6 +60,9 @@ protected:
 private:
     void dispatch(const OpenRequest& request);
     void showMainWindow();
+    // The main window, made and placed on first use: a preview request may come before launching
+    // has finished.
+    QorSplitViewController& loadMainWindow();
     void refuse(const QString& reason);
     static void logHandOff(const OpenRequest::HandOff& request);
     void addDialog(BaseWindowController* dialog);

@@ -6,6 +6,7 @@
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressViewController.h"
+#include "FileManagerViewController.h"
 #include "FileTableCellView.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"

@@ -10,6 +10,7 @@ class CompressViewController;
 class CreateCompressDialog;
 class CreateDecompressDialog;
 class DecompressViewController;
+class FileManagerViewController;
 class FileTableCellView;
 class HomeViewController;
 class LeftViewController;
@@ -35,11 +36,11 @@ public:
         static constexpr bool contains = (std::same_as<Page, Pages> || ...);
     };
     // Every controller the resource makes, each listed once.
-    using Pages =
-        List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
-             QorSplitViewController, LeftViewController, TitleViewController, HomeViewController,
-             PictureCompressViewController, FileTableCellView, CompressViewController,
-             CreateCompressDialog, CreateDecompressDialog, DecompressViewController>;
+    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
+                       QorSplitViewController, LeftViewController, TitleViewController,
+                       HomeViewController, PictureCompressViewController, FileTableCellView,
+                       CompressViewController, CreateCompressDialog, CreateDecompressDialog,
+                       DecompressViewController, FileManagerViewController>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;

@@ -836,10 +836,92 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
-    <name>QorSplitViewController</name>
+    <name>FileManagerViewController</name>
     <message>
-        <source>文件管理</source>
-        <translation>File manager</translation>
+        <source>快速预览压缩包和文件内容，一键压缩/解压</source>
+        <translation>Preview archives and files; compress or extract in one click</translation>
+    </message>
+    <message>
+        <source>拖动文件或压缩包到这里，或点击右上角的“添加文件”</source>
+        <translation>Drag files or archives here, or click “Add files” at the top right</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>路径</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>选择其他文件…</source>
+        <translation>Choose another file…</translation>
+    </message>
+    <message>
+        <source>正在读取压缩包…</source>
+        <translation>Reading the archive…</translation>
+    </message>
+    <message>
+        <source>压缩</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>解压</source>
+        <translation>Extract</translation>
+    </message>
+    <message>
+        <source>请勿导入重名文件</source>
+        <translation>A file with this name is already listed</translation>
+    </message>
+    <message>
+        <source>无权限访问文件</source>
+        <translation>No permission to access the files</translation>
+    </message>
+    <message>
+        <source>未选中待压缩文件</source>
+        <translation>No files selected to compress</translation>
+    </message>
+    <message>
+        <source>选择的文件已经是压缩文件，请选择其它文件</source>
+        <translation>The selection is already inside an archive; please choose other files</translation>
+    </message>
+    <message>
+        <source>未选择需要压缩的文件</source>
+        <translation>No files chosen to compress</translation>
+    </message>
+    <message>
+        <source>未选择待解压的文件</source>
+        <translation>No archive selected to extract</translation>
+    </message>
+    <message>
+        <source>选择的文件不是压缩文件，请选择其它文件</source>
+        <translation>The selected file is not an archive; please choose other files</translation>
+    </message>
+</context>
+<context>
+    <name>QorFileData</name>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>QorOutlineModel</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
     </message>
 </context>
 <context>

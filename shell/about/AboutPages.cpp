@@ -1,12 +1,11 @@
 #include "AboutPages.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QStandardPaths>
 
+#include "DesktopOpener.h"
 #include "KServiceSettings.h"
 
 namespace {
@@ -54,8 +53,5 @@ bool AboutPages::open(Page page) {
     const QUrl url = urlOf(page);
     if (url.isEmpty())
         return false;
-    const QString opener = qEnvironmentVariable("QORVEX_URL_OPENER");
-    if (!opener.isEmpty())
-        return QProcess::startDetached(opener, {url.toString()});
-    return QDesktopServices::openUrl(url);
+    return DesktopOpener::openUrl(url);
 }

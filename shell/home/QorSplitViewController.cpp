@@ -1,11 +1,10 @@
 #include "QorSplitViewController.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QSplitter>
 
+#include "FileManagerViewController.h"
 #include "GatheringViewController.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"
@@ -13,8 +12,6 @@
 #include "TitleViewController.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcNavigation, "qorvex.shell.navigation")
 
 const QColor kBackground(0xf3, 0xf5, 0xf8);
 
@@ -54,9 +51,15 @@ void QorSplitViewController::dragFiles(const QList<QUrl>& urls, PageIndex from,
         return;
     if (auto* gathering = qobject_cast<GatheringViewController*>(page))
         gathering->dragInFiles(urls);
-    else
-        qCInfo(lcNavigation) << "this build's page" << static_cast<int>(from)
-                             << "takes no files yet; not handed over:" << urls;
+    else if (auto* fileManager = qobject_cast<FileManagerViewController*>(page))
+        fileManager->dragInFiles(urls);
+}
+
+FileManagerViewController* QorSplitViewController::showFileManager() {
+    auto* page = LayoutResource::instantiate<FileManagerViewController>();
+    showPage(page);
+    m_leftItem->setSelection(PageIndex::FileManager);
+    return page;
 }
 
 void QorSplitViewController::followInList(PageIndex index, QObject* sender) {
@@ -67,18 +70,8 @@ void QorSplitViewController::followInList(PageIndex index, QObject* sender) {
 TitleViewController* QorSplitViewController::makePage(PageIndex index) {
     auto* page =
         qobject_cast<TitleViewController*>(LayoutResource::instantiate(identifierOf(index)));
-    if (!page)
-        return barePage();
     if (auto* home = qobject_cast<HomeViewController*>(page))
         home->setDelegate(this, this);
-    return page;
-}
-
-// The file manager page is not in this build: its entry shows the page base with its title only,
-// so that nothing pretends to work.
-TitleViewController* QorSplitViewController::barePage() {
-    auto* page = LayoutResource::instantiate<TitleViewController>();
-    page->mainTitle()->setText(tr("文件管理"));
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include "LeftViewControllerDelegate.h"
 
 #include "LeftViewController.h"
+class FileManagerViewController;
 class QSplitter;
 #include "TitleViewController.h"
 
@@ -28,13 +29,14 @@ public:
 
     void buttonClicked(PageIndex index, QObject* withObject) override;
     void dragFiles(const QList<QUrl>& urls, PageIndex from, QObject* withObject) override;
+    // A new file manager page replaces the page on the right, its entry selected in the list.
+    FileManagerViewController* showFileManager();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TitleViewController* makePage(PageIndex index);
-    static TitleViewController* barePage();
     static QString identifierOf(PageIndex index);
     void showPage(TitleViewController* page);
     void followInList(PageIndex index, QObject* sender);

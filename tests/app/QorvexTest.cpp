@@ -144,6 +144,28 @@ TEST_F(QorvexApp, AnUnknownOptionIsNoFile) {
     EXPECT_EQ(result.out, "");
 }
 
+// As a file browser starts it for an archive, and as the extension asks for a preview: the main
+// window comes up on the file manager, and the page lists the archive.
+TEST_F(QorvexApp, APathOrAPreviewListOpensTheFileManagerWithTheArchiveListed) {
+    WriteFile(dir / "src" / "docs" / "a.txt", "alpha");
+    WriteFile(dir / "src" / "b.txt", "beta");
+    ASSERT_EQ(Run7zz({"a", (dir / "some.zip").string(), "docs", "b.txt"}, dir / "src"), 0);
+    WriteHandOff(dir.Path(), {dir / "some.zip"});
+    ::setenv("QORVEX_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    for (const std::string& request : {(dir / "some.zip").string(), std::string("QorPreview://")}) {
+        SCOPED_TRACE(request);
+        const ProcessResult result = Qorvex({request});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "first frame\n");
+        EXPECT_NE(result.err.find("mainwindow[Qorvex] is isVisible:1"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("listed 3 entries of \"" + (dir / "some.zip").string() + "\""),
+                  std::string::npos)
+            << result.err;
+    }
+    ::unsetenv("QORVEX_EXIT_AFTER_FIRST_FRAME");
+}
+
 TEST_F(QorvexApp, CompressHereWritesAFreshArchiveOpensItsFolderAndExits) {
     WriteFile(dir / "files" / "a.txt", "alpha");
     WriteFile(dir / "files" / "sub" / "b.bin", RandomBytes(500000, 4));

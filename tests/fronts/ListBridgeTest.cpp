@@ -184,7 +184,12 @@ TEST_F(ListBridge, CommandLineTree) {
     MakeFile("a/d.txt", QByteArray(2048, 'd'), kOlder);
     const QString archive = SevenZip("t.zip", {"-tzip"}, {"a"});
 
+    // Outside a Chinese locale the whole listing is English, folders included.
     QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    cli.setProcessEnvironment(environment);
     cli.start(QORVEX_CLI, {"l", "--tree", archive});
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 0);
@@ -193,9 +198,9 @@ TEST_F(ListBridge, CommandLineTree) {
     EXPECT_TRUE(lines[0].startsWith("t.zip\t"));
     EXPECT_EQ(lines.mid(1),
               (QStringList{
-                  "  a\t--\t文件夹\t2021/03/04 05:06:08",
+                  "  a\t--\tFolder\t2021/03/04 05:06:08",
                   "    d.txt\t2.00KB\t" + lines[2].section(u'\t', 2, 2) + "\t2020/01/01 00:00:00",
-                  "    b\t--\t文件夹\t2021/03/04 05:06:08",
+                  "    b\t--\tFolder\t2021/03/04 05:06:08",
                   "      c.txt\t0.00KB\t" + lines[4].section(u'\t', 2, 2) + "\t2021/03/04 05:06:08",
                   ""}));
     EXPECT_FALSE(lines[2].section(u'\t', 2, 2).isEmpty());

@@ -43,7 +43,8 @@ const PageCase kPages[] = {
      "main_decompress"},
     {PageIndex::Compress, "CompressViewController", "智能压缩，速度快体积小，轻巧便捷",
      "main_compress"},
-    {PageIndex::FileManager, "QorSplitViewController", "文件管理", "main_file_manager"},
+    {PageIndex::FileManager, "FileManagerViewController", "快速预览压缩包和文件内容，一键压缩/解压",
+     "main_file_manager"},
     {PageIndex::PictureCompress, "PictureCompressViewController", "多种方式自由压缩，支持多种格式",
      "main_picture"},
     {PageIndex::Home, "HomeViewController", "高速压缩，智能解压，拖动文件到对应功能即可",
@@ -127,7 +128,8 @@ TEST_F(MainWindowTest, TheFileManagerTileNavigatesAndThePictureTileDoesNothing) 
     EXPECT_EQ(selectedRow(), static_cast<int>(PageIndex::Home));
 
     UserClick(Tile(HomeViewController::FileManagerTag));
-    EXPECT_EQ(title(), PageTitle("QorSplitViewController", "文件管理"));
+    EXPECT_EQ(title(),
+              PageTitle("FileManagerViewController", "快速预览压缩包和文件内容，一键压缩/解压"));
     EXPECT_EQ(selectedRow(), static_cast<int>(PageIndex::FileManager));
 }
 

@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FileManagerViewController.h"
 #include "GroupContainer.h"
 #include "ProgressDialog.h"
 #include "PropertyList.h"
 #include "QorAlert.h"
+#include "QorSplitViewController.h"
 #include "QtPrinters.h"
 #include "SandBoxHelper.h"
 #include "ShellTest.h"
@@ -124,8 +126,6 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
     } cases[] = {
         {{}, false, nullptr},
         {{"mailto:someone@example.com"}, false, nullptr},
-        {{"QorPreview://", "QorDecompress://Here"}, false, nullptr},
-        {{QUrl::fromLocalFile(Q(dir / "a.zip")).toString(), "QorCompress://Here"}, false, nullptr},
         {{"QorCompress://here"}, true, "CreateCompressDialog"},
         {{"QorCompress:"}, true, "CreateCompressDialog"},
         {{"QorDecompress://HERE"}, true, "CreateDecompressDialog"},
@@ -149,6 +149,43 @@ TEST_F(RequestTest, OnlyTheFirstUrlDecidesAndHostsAreCaseSensitive) {
             EXPECT_TRUE(freshEnds.wait(2000))
                 << "a request that leaves nothing open ends the application";
         }
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// A preview request, by the hand-off list or by a path, opens the main window on the file manager
+// with the request's files; the other URLs of the request play no part.
+TEST_F(RequestTest, PreviewRequestsOpenTheFileManagerWithTheirFiles) {
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"a.txt", "a"}}));
+    WriteFile(dir / "b.txt", "b");
+    WriteHandOff(dir / "out", {dir / "a.zip"});
+    const struct {
+        QStringList urls;
+        fs::path listed;
+    } cases[] = {
+        {{"QorPreview://", "QorDecompress://Here"}, dir / "a.zip"},
+        {{QUrl::fromLocalFile(Q(dir / "b.txt")).toString(), "QorCompress://Here"}, dir / "b.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.urls.join(' ').toStdString());
+        AppDelegate fresh;
+        fresh.applicationWillFinishLaunching();
+        QSignalSpy freshEnds(&fresh, &AppDelegate::applicationShouldTerminate);
+        fresh.openURLs(c.urls);
+        fresh.applicationDidFinishLaunching();
+        EXPECT_FALSE(fresh.isStartFromURL());
+        EXPECT_TRUE(fresh.dialogArray().isEmpty());
+        QorSplitViewController* window = fresh.mainWindow();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        auto* page = qobject_cast<FileManagerViewController*>(window->rightItem());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && page->fileList().size() == 1; }));
+        EXPECT_EQ(page->fileList().constFirst()->fileFullPath(), Q(c.listed));
+        window->close();
+        EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "the other URL is no file to refuse";
+        EXPECT_TRUE(freshEnds.wait(2000)) << "closing the main window ends the application";
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
 }

@@ -1,0 +1,361 @@
+#include "FileManagerViewController.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "BaseWindowController.h"
+#include "CreateCompressDialog.h"
+#include "CreateDecompressDialog.h"
+#include "DesktopOpener.h"
+#include "Dispatch.h"
+#include "EListArchive.h"
+#include "OCUtil.h"
+#include "QorAlert.h"
+#include "QorOutlineModel.h"
+#include "QorOutlineView.h"
+#include "QorView.h"
+#include "SandBoxHelper.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFileManager, "qorvex.shell.filemanager")
+
+const QColor kAreaBorder(0xdf, 0xe3, 0xea);
+
+} // namespace
+
+FileManagerViewController::FileManagerViewController(LayoutResource::Key)
+    : m_model(new QorOutlineModel(this)) {
+    mainTitle()->setText(tr("快速预览压缩包和文件内容，一键压缩/解压"));
+    // The empty page's hint points at the button, so it is there from the start.
+    addFile()->show();
+    connect(addFile(), &QPushButton::clicked, this, &FileManagerViewController::openButtonClicked);
+    auto* layout = new QVBoxLayout(contentArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(makeListArea(), 1);
+    layout->addWidget(makeEmptyArea(), 1);
+    layout->addWidget(makeButtonRow());
+    setBusy(false);
+    refreshView();
+}
+
+QWidget* FileManagerViewController::makeEmptyArea() {
+    m_customView2 = new QorView(contentArea());
+    m_customView2->setObjectName(QStringLiteral("customView2"));
+    m_customView2->setDelegate(this);
+    m_customView2->setBorderColor(kAreaBorder);
+    auto* hint = new QLabel(tr("拖动文件或压缩包到这里，或点击右上角的“添加文件”"), m_customView2);
+    hint->setObjectName(QStringLiteral("emptyHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    auto* layout = new QVBoxLayout(m_customView2);
+    layout->addWidget(hint);
+    return m_customView2;
+}
+
+QWidget* FileManagerViewController::makeListArea() {
+    m_customView3 = new QorView(contentArea());
+    m_customView3->setObjectName(QStringLiteral("customView3"));
+    m_customView3->setDelegate(this);
+    m_customView3->setBorderColor(kAreaBorder);
+    m_fileOutlineView = new QorOutlineView(m_model, m_customView3);
+    m_fileOutlineView->setObjectName(QStringLiteral("fileOutlineView"));
+    m_fileOutlineView->setAccessibleName(tr("文件列表"));
+    m_fileOutlineView->setFrameShape(QFrame::NoFrame);
+    connect(m_fileOutlineView, &QTreeView::doubleClicked, this,
+            &FileManagerViewController::doubleClick);
+    connect(m_fileOutlineView, &QTreeView::collapsed, m_model, &QorOutlineModel::forget);
+    connect(m_fileOutlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileManagerViewController::selectionDidChange);
+    auto* layout = new QVBoxLayout(m_customView3);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_fileOutlineView);
+    return m_customView3;
+}
+
+QWidget* FileManagerViewController::makeButtonRow() {
+    auto* row = new QWidget(contentArea());
+    m_filePathButton = new QComboBox(row);
+    m_filePathButton->setObjectName(QStringLiteral("filePathButton"));
+    m_filePathButton->setAccessibleName(tr("路径"));
+    m_filePathButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_filePathButton->setMinimumContentsLength(12);
+    m_filePathButton->addItem(tr("选择其他文件…"));
+    connect(m_filePathButton, &QComboBox::activated, this,
+            &FileManagerViewController::pathMenuActivated);
+    m_busyIndicator = new QProgressBar(row);
+    m_busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
+    m_busyIndicator->setRange(0, 0);
+    m_busyIndicator->setTextVisible(false);
+    m_busyIndicator->setFixedWidth(80);
+    m_busyLabel = new QLabel(tr("正在读取压缩包…"), row);
+    m_compressButton = new QPushButton(tr("压缩"), row);
+    m_compressButton->setObjectName(QStringLiteral("compressButton"));
+    m_compressButton->setAutoDefault(false);
+    connect(m_compressButton, &QPushButton::clicked, this,
+            &FileManagerViewController::compressButtonClicked);
+    m_decompressButton = new QPushButton(tr("解压"), row);
+    m_decompressButton->setObjectName(QStringLiteral("decompressButton"));
+    m_decompressButton->setAutoDefault(false);
+    connect(m_decompressButton, &QPushButton::clicked, this,
+            &FileManagerViewController::decompressButtonClicked);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_filePathButton, 1);
+    layout->addWidget(m_busyIndicator);
+    layout->addWidget(m_busyLabel);
+    layout->addWidget(m_compressButton);
+    layout->addWidget(m_decompressButton);
+    return row;
+}
+
+const QorFileList& FileManagerViewController::fileList() const {
+    return m_model->topLevel();
+}
+
+void FileManagerViewController::dragInFiles(const QList<QUrl>& urls) {
+    haveFileDrag(urls, this);
+}
+
+void FileManagerViewController::haveFileDrag(const QList<QUrl>& urls, QObject*) {
+    if (m_busy)
+        return;
+    if (!fileList().isEmpty()) {
+        const QStringList listed = OCUtil::getFilesName(fileList());
+        const bool clash = std::any_of(urls.cbegin(), urls.cend(), [&](const QUrl& url) {
+            return listed.contains(QFileInfo(url.toLocalFile()).fileName());
+        });
+        if (clash) {
+            showAlertMessage(tr("请勿导入重名文件"));
+            return;
+        }
+    }
+    addFrom(urls, 0);
+}
+
+void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next) {
+    for (; next < urls.size(); ++next) {
+        const QUrl& url = urls.at(next);
+        if (!SandBoxHelper::sharedInstance().isPermissionPath(url.toLocalFile())) {
+            QorAlert::alertMessage(tr("无权限访问文件"), window());
+            return;
+        }
+        const QorFileDataPtr node = QorFileData::initWithUrl(url);
+        // Gone since it was chosen: an empty record would be a blank row.
+        if (node->fileName().isEmpty())
+            continue;
+        const bool listed = std::any_of(fileList().cbegin(), fileList().cend(),
+                                        [&](const QorFileDataPtr& item) { return *item == *node; });
+        if (listed)
+            continue;
+        if (OCUtil::isAllCompressFiles({url})) {
+            ListArchiveFile(node->fileFullPath(), node, [this, urls, next, node] {
+                m_model->append(node);
+                addFrom(urls, next + 1);
+            });
+            return;
+        }
+        m_model->append(node);
+    }
+    refreshView();
+}
+
+// The node is not shown yet, or shows no rows of its own, and the page takes no input until the
+// listing is back: the worker is the only one touching the node's children meanwhile. What comes
+// next stays with the page, so that nothing of the main thread's is copied or freed on the worker.
+void FileManagerViewController::ListArchiveFile(const QString& path, const QorFileDataPtr& rootNode,
+                                                std::function<void()> then) {
+    setBusy(true);
+    m_afterListing = std::move(then);
+    QPointer<FileManagerViewController> page(this);
+    platform::dispatch::asyncGlobal([page, path, rootNode] {
+        const std::shared_ptr<EListArchive> front = EListArchive::create();
+        front->ListArchive(path);
+        for (const QorFileDataPtr& entry : front->files())
+            rootNode->addChild(entry);
+        qCInfo(lcFileManager) << "listed" << front->files().size() << "entries of" << path;
+        platform::dispatch::asyncMain([page] {
+            if (!page)
+                return;
+            page->setBusy(false);
+            std::exchange(page->m_afterListing, {})();
+        });
+    });
+}
+
+void FileManagerViewController::setBusy(bool busy) {
+    m_busy = busy;
+    m_busyIndicator->setVisible(busy);
+    m_busyLabel->setVisible(busy);
+    contentArea()->setEnabled(!busy);
+    addFile()->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void FileManagerViewController::refreshView() {
+    const bool hasItems = !fileList().isEmpty();
+    m_customView2->setVisible(!hasItems);
+    m_customView3->setVisible(hasItems);
+    m_compressButton->setEnabled(hasItems);
+    m_decompressButton->setEnabled(hasItems);
+    if (!hasItems)
+        return;
+    addFile()->show();
+    m_filePathButton->insertItem(0, fileList().constFirst()->filePath());
+    m_filePathButton->setCurrentIndex(0);
+    const QModelIndex first = m_model->index(0, 0);
+    if (first.isValid()) {
+        m_fileOutlineView->selectionModel()->setCurrentIndex(
+            first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+QString FileManagerViewController::currentPath() const {
+    return m_filePathButton->currentIndex() == m_filePathButton->count() - 1
+               ? QString()
+               : m_filePathButton->currentText();
+}
+
+void FileManagerViewController::pathMenuActivated(int index) {
+    if (index == m_filePathButton->count() - 1)
+        otherMenuItemClicked();
+}
+
+void FileManagerViewController::openButtonClicked() {
+    const std::optional<QList<QUrl>> chosen =
+        SandBoxHelper::sharedInstance().openPanelModalForMultiple(QUrl(), false);
+    if (chosen && !chosen->isEmpty())
+        haveFileDrag(*chosen, this);
+}
+
+void FileManagerViewController::otherMenuItemClicked() {
+    const std::optional<QUrl> chosen =
+        SandBoxHelper::sharedInstance().openPanelModal(QUrl(), true, false);
+    if (!chosen) {
+        m_filePathButton->setCurrentIndex(0);
+        return;
+    }
+    m_model->clear();
+    if (m_filePathButton->count() > 1)
+        m_filePathButton->removeItem(0);
+    dragInFiles({*chosen});
+}
+
+void FileManagerViewController::selectionDidChange() {
+    const QModelIndexList rows = m_fileOutlineView->selectionModel()->selectedRows();
+    if (rows.size() < 2)
+        return;
+    const bool same = m_fileOutlineView->isAllSameParent();
+    qCDebug(lcFileManager) << "is same:" << same;
+    if (!same)
+        m_fileOutlineView->updateSeleted(m_fileOutlineView->currentIndex());
+}
+
+void FileManagerViewController::doubleClick(const QModelIndex& item) {
+    QorFileData* node = m_model->nodeOf(item);
+    if (!node || m_busy)
+        return;
+    const QModelIndex row = item.siblingAtColumn(0);
+    if (node->isExpandable()) {
+        if (m_fileOutlineView->isExpanded(row)) {
+            m_fileOutlineView->collapse(row);
+        } else if (node->children().isEmpty() && !node->isVirtual() &&
+                   OCUtil::isAllCompressFiles({node->fileURL()})) {
+            const QPersistentModelIndex held(row);
+            ListArchiveFile(node->fileFullPath(), m_model->sharedNodeOf(row), [this, held] {
+                if (!held.isValid())
+                    return;
+                m_model->catchUp(held);
+                m_fileOutlineView->expand(held);
+            });
+        } else {
+            m_fileOutlineView->expand(row);
+        }
+        return;
+    }
+    if (node->isVirtual())
+        return;
+    if (!DesktopOpener::openUrl(node->fileURL()))
+        qCWarning(lcFileManager) << "no application opened" << node->fileFullPath();
+}
+
+void FileManagerViewController::compressButtonClicked() {
+    const QModelIndexList rows = m_fileOutlineView->selectedRowsInOrder();
+    if (rows.isEmpty()) {
+        showAlertMessage(tr("未选中待压缩文件"));
+        return;
+    }
+    QStringList paths;
+    for (const QModelIndex& row : rows) {
+        const QorFileData* node = m_model->nodeOf(row);
+        if (node->isVirtual()) {
+            showAlertMessage(tr("选择的文件已经是压缩文件，请选择其它文件"));
+            return;
+        }
+        paths << node->fileFullPath();
+    }
+    if (paths.isEmpty()) {
+        showAlertMessage(tr("未选择需要压缩的文件"));
+        return;
+    }
+    auto* dialog = BaseWindowController::initWithDialogName<CreateCompressDialog>();
+    dialog->setPath(currentPath(), paths);
+    dialog->showDialog();
+}
+
+void FileManagerViewController::decompressButtonClicked() {
+    const QModelIndex current = m_fileOutlineView->currentIndex();
+    const QorFileData* node = m_model->nodeOf(current);
+    if (!node || m_fileOutlineView->selectionModel()->selectedRows().isEmpty()) {
+        showAlertMessage(tr("未选择待解压的文件"));
+        return;
+    }
+    if (node->isVirtual())
+        decompressSubFile(current);
+    else
+        decompressFile();
+}
+
+void FileManagerViewController::decompressFile() {
+    QStringList archives;
+    for (const QModelIndex& row : m_fileOutlineView->selectedRowsInOrder()) {
+        const QString path = m_model->nodeOf(row)->fileFullPath();
+        if (!OCUtil::isCompressFiles(path)) {
+            showAlertMessage(tr("选择的文件不是压缩文件，请选择其它文件"));
+            return;
+        }
+        archives << path;
+    }
+    auto* dialog = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
+    dialog->setPath(currentPath(), archives);
+    dialog->showDialog();
+}
+
+void FileManagerViewController::decompressSubFile(const QModelIndex& item) {
+    const QString archive = m_model->nodeOf(m_fileOutlineView->rootForItem(item))->fileFullPath();
+    if (!OCUtil::isCompressFiles(archive)) {
+        showAlertMessage(tr("选择的文件不是压缩文件，请选择其它文件"));
+        return;
+    }
+    QStringList entries;
+    for (const QModelIndex& row : m_fileOutlineView->selectedRowsInOrder())
+        entries << m_model->nodeOf(row)->fileFullPath();
+    auto* dialog = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
+    dialog->setPath(currentPath(), archive, entries);
+    dialog->showDialog();
+}

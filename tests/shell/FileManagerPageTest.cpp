@@ -1,0 +1,455 @@
+// The file manager page as a person uses it: files and archives dropped or chosen, an archive
+// listed off the main thread and folded into folders, the selection kept within one level, the
+// hand-offs to the compression and extraction options with their alerts, double-clicks, the path
+// menu, and the page a preview request opens in the main window.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "CreateCompressDialog.h"
+#include "CreateCompressView.h"
+#include "CreateDecompressDialog.h"
+#include "CreateDecompressView.h"
+#include "FileManagerViewController.h"
+#include "LeftViewController.h"
+#include "QorAlert.h"
+#include "QorOutlineModel.h"
+#include "QorOutlineView.h"
+#include "QorSplitViewController.h"
+#include "QorView.h"
+#include "QtPrinters.h"
+#include "SandBoxHelper.h"
+#include "ShellTest.h"
+#include "TestSupport.h"
+
+namespace qorvex::test {
+namespace {
+
+fs::path MakeArchive(const fs::path& archive, const std::vector<std::string>& files) {
+    TempDir source;
+    std::vector<std::string> args{"a", archive.string()};
+    for (const std::string& file : files) {
+        WriteFile(source / file, file);
+        args.push_back(file);
+    }
+    EXPECT_EQ(Run7zz(args, source.Path()), 0) << archive;
+    return archive;
+}
+
+QUrl Url(const fs::path& path) {
+    return QUrl::fromLocalFile(Q(path));
+}
+
+bool Drop(QorView* view, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = view->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &drop);
+    return drop.isAccepted();
+}
+
+// Answers the page's next modal alert and keeps its text.
+void AnswerNextAlert(QString* text) {
+    QTimer::singleShot(0, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        *text = box->text();
+        UserClick(ButtonWithText(box, Tr("TitleViewController", "确定")));
+    });
+}
+
+QString PageText(const char* text) {
+    return Tr("FileManagerViewController", text);
+}
+
+class FileManagerPageTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        archive = MakeArchive(dir / "in" / "a.zip",
+                              {"docs/one.txt", "docs/sub/two.txt", "top.txt", "skip.txt"});
+        WriteFile(dir / "in" / "notes.txt", "notes");
+        WriteFile(dir / "other" / "notes.txt", "other notes");
+        page.reset(LayoutResource::instantiate<FileManagerViewController>());
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void TearDown() override {
+        SandBoxHelper::sharedInstance().setPanelAnswer({});
+        page.reset();
+        ShellTest::TearDown();
+    }
+
+    QorOutlineView* tree() const { return page->fileOutlineView(); }
+    QorOutlineModel* model() const { return tree()->outlineModel(); }
+    QStringList Listed() const {
+        QStringList paths;
+        for (const QorFileDataPtr& item : page->fileList())
+            paths << item->fileFullPath();
+        return paths;
+    }
+    // Drops the files and waits until every archive among them is listed.
+    bool DropAndWait(const QList<QUrl>& urls) {
+        QorView* area = page->fileList().isEmpty() ? page->customView2() : page->customView3();
+        return Drop(area, urls) && WaitFor([&] { return !page->isBusy(); });
+    }
+    // The row of the child with that name below the parent (the top level for an invalid one).
+    QModelIndex Child(const QModelIndex& parent, const QString& name) const {
+        for (int row = 0; row < model()->rowCount(parent); ++row) {
+            const QModelIndex index = model()->index(row, 0, parent);
+            if (index.data().toString() == name)
+                return index;
+        }
+        return {};
+    }
+    QStringList Names(const QModelIndex& parent) const {
+        QStringList names;
+        for (int row = 0; row < model()->rowCount(parent); ++row)
+            names << model()->index(row, 0, parent).data().toString();
+        return names;
+    }
+    void Click(const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {
+        tree()->scrollTo(index);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers,
+                          tree()->visualRect(index).center());
+    }
+    void DoubleClick(const QModelIndex& index) {
+        tree()->scrollTo(index);
+        const QPoint at = tree()->visualRect(index).center();
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+    }
+    QModelIndex ExpandedArchive() {
+        EXPECT_TRUE(DropAndWait({Url(archive)}));
+        const QModelIndex top = Child({}, QStringLiteral("a.zip"));
+        tree()->expand(top);
+        tree()->expand(Child(top, QStringLiteral("docs")));
+        return top;
+    }
+
+    TempDir dir;
+    fs::path archive;
+    std::unique_ptr<FileManagerViewController> page;
+};
+
+TEST_F(FileManagerPageTest, StartsEmptyWithItsDropZone) {
+    EXPECT_EQ(page->mainTitle()->text(), PageText("快速预览压缩包和文件内容，一键压缩/解压"));
+    EXPECT_TRUE(page->customView2()->isVisible());
+    EXPECT_FALSE(page->customView3()->isVisible());
+    EXPECT_FALSE(page->compressButton()->isEnabled());
+    EXPECT_FALSE(page->decompressButton()->isEnabled());
+    EXPECT_EQ(page->filePathButton()->count(), 1) << "only the item for another file";
+    const QStringList headers = {Tr("QorOutlineModel", "名称"), Tr("QorOutlineModel", "大小"),
+                                 Tr("QorOutlineModel", "类型"), Tr("QorOutlineModel", "修改时间")};
+    for (int column = 0; column < headers.size(); ++column)
+        EXPECT_EQ(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole), headers[column]);
+    Screenshot(page.get(), "file_manager_empty");
+}
+
+// The page waits for the listing without taking input, then shows the archive folded into its
+// folders, in listing order below each folder.
+TEST_F(FileManagerPageTest, AnArchiveDroppedIsListedAndFolded) {
+    ASSERT_TRUE(Drop(page->customView2(), {Url(archive)}));
+    EXPECT_TRUE(page->isBusy());
+    EXPECT_FALSE(page->addFile()->isEnabled());
+    EXPECT_TRUE(page->fileList().isEmpty()) << "the node arrives with its entries";
+    ASSERT_TRUE(WaitFor([&] { return !page->isBusy(); }));
+    EXPECT_EQ(Listed(), QStringList{Q(archive)});
+    EXPECT_TRUE(page->customView3()->isVisible());
+    EXPECT_TRUE(page->compressButton()->isEnabled());
+    EXPECT_EQ(page->filePathButton()->currentText(), Q(dir / "in"));
+
+    const QModelIndex top = Child({}, QStringLiteral("a.zip"));
+    ASSERT_TRUE(top.isValid());
+    EXPECT_TRUE(tree()->selectionModel()->isRowSelected(0, {}));
+    tree()->expand(top);
+    QStringList names = Names(top);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"docs", "skip.txt", "top.txt"}));
+    const QModelIndex docs = Child(top, QStringLiteral("docs"));
+    EXPECT_EQ(docs.siblingAtColumn(1).data().toString(), QStringLiteral("--"));
+    EXPECT_EQ(docs.siblingAtColumn(2).data().toString(), TestLanguage() == QLatin1String("en")
+                                                             ? QStringLiteral("Folder")
+                                                             : QStringLiteral("文件夹"));
+    tree()->expand(docs);
+    names = Names(docs);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"one.txt", "sub"}));
+    tree()->expand(Child(docs, QStringLiteral("sub")));
+    EXPECT_EQ(Names(Child(docs, QStringLiteral("sub"))), QStringList{"two.txt"});
+    EXPECT_EQ(model()->parent(Child(docs, QStringLiteral("one.txt"))), docs);
+    EXPECT_EQ(tree()->rootForItem(Child(docs, QStringLiteral("sub"))), top);
+    Screenshot(page.get(), "file_manager_archive");
+}
+
+// A file gone by the time it is dropped is left out rather than shown as a blank row.
+TEST_F(FileManagerPageTest, DropsTakeEachPathOnceAndRefuseANameAlreadyListed) {
+    const fs::path notes = dir / "in" / "notes.txt";
+    ASSERT_TRUE(DropAndWait({Url(notes), Url(notes), Url(dir / "in" / "gone.txt"), Url(archive)}));
+    EXPECT_EQ(Listed(), (QStringList{Q(notes), Q(archive)}));
+    EXPECT_EQ(page->filePathButton()->count(), 2);
+
+    QString alert;
+    AnswerNextAlert(&alert);
+    ASSERT_TRUE(Drop(page->customView3(), {Url(dir / "other" / "notes.txt")}));
+    EXPECT_EQ(alert, PageText("请勿导入重名文件"));
+    EXPECT_EQ(Listed(), (QStringList{Q(notes), Q(archive)}));
+
+    WriteFile(dir / "other" / "more.txt", "more");
+    ASSERT_TRUE(DropAndWait({Url(dir / "other" / "more.txt")}));
+    EXPECT_EQ(Listed().size(), 3);
+    EXPECT_EQ(page->filePathButton()->count(), 3) << "each drop adds the first item's folder";
+    EXPECT_EQ(page->filePathButton()->currentIndex(), 0);
+    EXPECT_EQ(page->filePathButton()->currentText(), Q(dir / "in"));
+}
+
+// A file that cannot be used stops the drop where it is: what came before stays, nothing after
+// it is looked at, and the page is left as it was.
+TEST_F(FileManagerPageTest, AFileWithoutAccessStopsTheDropThere) {
+    WriteFile(dir / "plain.txt", "a file, not a folder");
+    const fs::path unusable = dir / "plain.txt" / "below.txt";
+    ASSERT_TRUE(Drop(page->customView2(), {Url(dir / "in" / "notes.txt"), Url(unusable),
+                                           Url(dir / "other" / "notes.txt")}));
+    QorAlert* alert = WaitForWindow<QorAlert>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), PageText("无权限访问文件"));
+    EXPECT_EQ(Listed(), QStringList{Q(dir / "in" / "notes.txt")});
+    EXPECT_TRUE(page->customView2()->isVisible()) << "no refresh";
+    EXPECT_EQ(page->filePathButton()->count(), 1);
+    UserClick(ButtonWithText(alert, Tr("QorAlert", "确定")));
+}
+
+TEST_F(FileManagerPageTest, TheAddButtonTakesTheChosenFiles) {
+    EXPECT_TRUE(page->addFile()->isVisible());
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [&](const SandBoxHelper::PanelRequest& request) -> std::optional<QList<QUrl>> {
+            EXPECT_TRUE(request.multiple);
+            return QList<QUrl>{Url(dir / "in" / "notes.txt"), Url(archive)};
+        });
+    UserClick(page->addFile());
+    ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && page->fileList().size() == 2; }));
+    EXPECT_EQ(Listed(), (QStringList{Q(dir / "in" / "notes.txt"), Q(archive)}));
+}
+
+TEST_F(FileManagerPageTest, ASelectionAcrossLevelsKeepsOnlyTheRowChosenLast) {
+    ASSERT_TRUE(DropAndWait({Url(dir / "in" / "notes.txt")}));
+    const QModelIndex top = ExpandedArchive();
+    const QModelIndex docs = Child(top, QStringLiteral("docs"));
+    const QModelIndex one = Child(docs, QStringLiteral("one.txt"));
+    const QModelIndex sub = Child(docs, QStringLiteral("sub"));
+
+    Click(one);
+    Click(sub, Qt::ControlModifier);
+    EXPECT_EQ(tree()->selectionModel()->selectedRows().size(), 2) << "one level: both stay";
+    EXPECT_TRUE(tree()->isAllSameParent());
+
+    const QModelIndex notes = Child({}, QStringLiteral("notes.txt"));
+    Click(notes, Qt::ControlModifier);
+    EXPECT_EQ(tree()->selectionModel()->selectedRows(), QModelIndexList{notes});
+
+    Click(top, Qt::ControlModifier);
+    EXPECT_EQ(tree()->selectionModel()->selectedRows().size(), 2) << "both at the top";
+}
+
+// What each button does with a selection: the options dialog it opens and with what, or the
+// alert that refuses it.
+TEST_F(FileManagerPageTest, TheHandOffsOpenTheOptionsOrSayWhy) {
+    const fs::path notes = dir / "in" / "notes.txt";
+    ASSERT_TRUE(DropAndWait({Url(notes)}));
+    const QModelIndex top = ExpandedArchive();
+    const QModelIndex docs = Child(top, QStringLiteral("docs"));
+    const QModelIndex noteRow = Child({}, QStringLiteral("notes.txt"));
+    enum class Button { Compress, Decompress };
+    const struct {
+        const char* name;
+        QModelIndexList selection;
+        Button button;
+        const char* alert;
+        QStringList files;
+        QStringList subFiles;
+    } cases[] = {
+        {"compress nothing", {}, Button::Compress, "未选中待压缩文件", {}, {}},
+        {"compress an entry",
+         {docs},
+         Button::Compress,
+         "选择的文件已经是压缩文件，请选择其它文件",
+         {},
+         {}},
+        {"compress real items",
+         {noteRow, top},
+         Button::Compress,
+         nullptr,
+         {Q(notes), Q(archive)},
+         {}},
+        {"extract nothing", {}, Button::Decompress, "未选择待解压的文件", {}, {}},
+        {"extract a non-archive",
+         {top, noteRow},
+         Button::Decompress,
+         "选择的文件不是压缩文件，请选择其它文件",
+         {},
+         {}},
+        {"extract the archive", {top}, Button::Decompress, nullptr, {Q(archive)}, {}},
+        {"extract entries",
+         {Child(docs, "one.txt"), Child(docs, "sub")},
+         Button::Decompress,
+         nullptr,
+         {Q(archive)},
+         {"docs/one.txt", "docs/sub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree()->selectionModel()->clearSelection();
+        for (const QModelIndex& index : c.selection)
+            Click(index, Qt::ControlModifier);
+        ASSERT_EQ(tree()->selectionModel()->selectedRows().size(), c.selection.size());
+        QString alert;
+        if (c.alert)
+            AnswerNextAlert(&alert);
+        UserClick(c.button == Button::Compress ? page->compressButton() : page->decompressButton());
+        if (c.alert) {
+            EXPECT_EQ(alert, PageText(c.alert));
+            EXPECT_TRUE(delegate.dialogArray().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return !delegate.dialogArray().isEmpty(); }));
+        BaseWindowController* opened = delegate.dialogArray().constFirst();
+        if (c.button == Button::Compress) {
+            auto* dialog = qobject_cast<CreateCompressDialog*>(opened);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->view()->files(), c.files);
+        } else {
+            auto* dialog = qobject_cast<CreateDecompressDialog*>(opened);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->view()->files(), c.files);
+            EXPECT_EQ(dialog->view()->subFiles(), c.subFiles);
+        }
+        opened->closeDialog();
+        ASSERT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+    }
+}
+
+// Only the chosen entries reach the disk, into the folder named after the archive.
+TEST_F(FileManagerPageTest, ExtractingChosenEntriesWritesOnlyThose) {
+    const QModelIndex top = ExpandedArchive();
+    const QModelIndex docs = Child(top, QStringLiteral("docs"));
+    Click(Child(top, QStringLiteral("top.txt")));
+    Click(docs, Qt::ControlModifier);
+    UserClick(page->decompressButton());
+    ASSERT_TRUE(WaitFor([&] { return !delegate.dialogArray().isEmpty(); }));
+    auto* dialog = qobject_cast<CreateDecompressDialog*>(delegate.dialogArray().constFirst());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->view()->pathLabel()->text(), Q(dir / "in" / "a"));
+    Screenshot(dialog, "file_manager_extract_entries");
+    UserClick(dialog->view()->confirmButton());
+    ASSERT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+    EXPECT_EQ(TreeOf(dir / "in" / "a"),
+              (std::vector<std::string>{"docs", "docs/one.txt", "docs/sub", "docs/sub/two.txt",
+                                        "top.txt"}));
+}
+
+// A folder opens from the disk; an archive found in it is listed on the double-click and opens
+// with its entries; a plain file goes to the desktop's application; an entry file stays as it is.
+TEST_F(FileManagerPageTest, DoubleClicksOpenFoldersArchivesAndFiles) {
+    qputenv("QORVEX_URL_OPENER", qgetenv("QORVEX_FOLDER_OPENER"));
+    MakeArchive(dir / "box" / "inner.7z", {"deep/x.txt"});
+    WriteFile(dir / "box" / "plain.txt", "plain");
+    ASSERT_TRUE(DropAndWait({Url(dir / "box")}));
+    const QModelIndex box = Child({}, QStringLiteral("box"));
+    DoubleClick(box);
+    EXPECT_TRUE(tree()->isExpanded(box));
+    QStringList names = Names(box);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"inner.7z", "plain.txt"}));
+
+    const QModelIndex inner = Child(box, QStringLiteral("inner.7z"));
+    DoubleClick(inner);
+    EXPECT_TRUE(page->isBusy());
+    ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && tree()->isExpanded(inner); }));
+    EXPECT_EQ(Names(inner), QStringList{"deep"});
+
+    DoubleClick(inner);
+    EXPECT_FALSE(tree()->isExpanded(inner));
+
+    DoubleClick(Child(box, QStringLiteral("plain.txt")));
+    EXPECT_TRUE(WaitFor(
+        [&] { return OpenedFolders().contains(Url(dir / "box" / "plain.txt").toString()); }));
+    qunsetenv("QORVEX_URL_OPENER");
+
+    // A folder closed and opened again shows what the disk holds now.
+    tree()->collapse(box);
+    WriteFile(dir / "box" / "late.txt", "late");
+    tree()->expand(box);
+    EXPECT_TRUE(Child(box, QStringLiteral("late.txt")).isValid());
+}
+
+TEST_F(FileManagerPageTest, ThePathMenuChoosesAnotherFileOrStaysAsItWas) {
+    ASSERT_TRUE(DropAndWait({Url(dir / "in" / "notes.txt")}));
+    QComboBox* menu = page->filePathButton();
+    ASSERT_EQ(menu->count(), 2);
+    EXPECT_EQ(menu->itemText(1), PageText("选择其他文件…"));
+
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> { return {}; });
+    menu->setCurrentIndex(1);
+    emit menu->activated(1);
+    EXPECT_EQ(menu->currentIndex(), 0) << "cancelled: the folder is selected again";
+    EXPECT_EQ(Listed(), QStringList{Q(dir / "in" / "notes.txt")});
+
+    SandBoxHelper::PanelRequest asked;
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [&](const SandBoxHelper::PanelRequest& request) -> std::optional<QList<QUrl>> {
+            asked = request;
+            return QList<QUrl>{Url(archive)};
+        });
+    emit menu->activated(1);
+    ASSERT_TRUE(WaitFor([&] { return !page->isBusy(); }));
+    EXPECT_TRUE(asked.canChooseFiles);
+    EXPECT_EQ(Listed(), QStringList{Q(archive)}) << "the list holds only the new file";
+    EXPECT_EQ(menu->count(), 2);
+    EXPECT_EQ(menu->currentText(), Q(dir / "in"));
+}
+
+// A preview request (a path given to qorvex, a hand-off list) opens the main window on a new
+// file manager page holding only the request's files.
+TEST_F(FileManagerPageTest, APreviewRequestOpensTheFileManagerWithTheFiles) {
+    delegate.applicationDidFinishLaunching();
+    delegate.openURLs({Url(archive).toString()});
+    QorSplitViewController* window = delegate.mainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    auto* first = qobject_cast<FileManagerViewController*>(window->rightItem());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(window->leftItem()->list()->currentRow(), static_cast<int>(PageIndex::FileManager));
+    ASSERT_TRUE(WaitFor([&] { return !first->isBusy() && !first->fileList().isEmpty(); }));
+    EXPECT_FALSE(first->fileList().constFirst()->children().isEmpty());
+
+    delegate.openURLs({Url(dir / "in" / "notes.txt").toString()});
+    auto* second = qobject_cast<FileManagerViewController*>(window->rightItem());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(second->fileList().size(), 1);
+    EXPECT_EQ(second->fileList().constFirst()->fileFullPath(), Q(dir / "in" / "notes.txt"));
+    window->close();
+}
+
+} // namespace
+} // namespace qorvex::test
+
+int main(int argc, char** argv) {
+    return qorvex::test::RunShellTests(argc, argv);
+}
