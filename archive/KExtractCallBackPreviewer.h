@@ -18,6 +18,7 @@
 #include "KExtractFront.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+#include "KReplacedFile.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
                                         public IQorArchive::KisExtractCallBack {
@@ -75,6 +76,9 @@ private:
     void DeleteEntryOutput();
     std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
+    KOverwriteAnswer AnswerOverwrite(const wchar_t* existName, const uint64_t* existSize,
+                                     const wchar_t* newName, const uint64_t* newSize);
+    bool FitsInFreeSpace(uint64_t total) const;
 
     std::shared_ptr<KExtractFront> m_front;
     std::wstring m_strOutDir;
@@ -100,4 +104,6 @@ private:
     std::string m_strEntryOutput;
     // The destination with its links resolved, once the engine has made it.
     std::string m_strResolvedOutDir;
+    // The file the current entry replaces, until the entry is written whole.
+    KReplacedFile m_replaced;
 };

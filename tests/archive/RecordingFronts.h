@@ -132,6 +132,8 @@ public:
                                   const std::string&, const std::string&, uint64_t) override {
         std::lock_guard<std::mutex> guard(lock);
         overwriteQuestions.push_back(existName);
+        if (whenAskedToOverwrite)
+            whenAskedToOverwrite();
         return overwriteAnswer;
     }
     std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override {
@@ -160,6 +162,8 @@ public:
     ProgressLog log;
     FailureLog failures;
     KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
+    // Runs on the worker as the question is answered (a user who stops the job right then).
+    std::function<void()> whenAskedToOverwrite;
     // None: the user declines.
     std::optional<std::string> password = std::string();
     std::vector<std::pair<std::string, bool>> outPaths;
