@@ -25,18 +25,17 @@ bool Replaces(KOverwriteAnswer answer) {
     return answer == KOverwriteAnswer::Overwrite || answer == KOverwriteAnswer::OverwriteAll;
 }
 
-// The code of IQorArchive::KisExtractCallBack::AskOverwrite. The job remembers "replace all"
-// itself: the engine, told so, would replace later files without asking, leaving the job no
-// chance to set the old one aside.
+// The code of IQorArchive::KisExtractCallBack::AskOverwrite. The job remembers an answer for all
+// files itself: the engine, told so, would replace later files without asking, leaving the job
+// no chance to set the old one aside or to tell a file of this archive from the user's.
 int32_t EngineCode(KOverwriteAnswer answer) {
     switch (answer) {
     case KOverwriteAnswer::Overwrite:
     case KOverwriteAnswer::OverwriteAll:
         return 0;
     case KOverwriteAnswer::Skip:
-        return 1;
     case KOverwriteAnswer::SkipAll:
-        return 3;
+        return 1;
     case KOverwriteAnswer::KeepBoth:
         return 4;
     case KOverwriteAnswer::Cancel:
@@ -155,6 +154,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strEntryOutput.clear();
     m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
+    m_writtenFiles.clear();
 }
 
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
@@ -276,7 +276,9 @@ int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const 
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
     const std::string existing = existName ? KToUtf8(existName) : std::string();
-    const KOverwriteAnswer answer = AnswerOverwrite(existName, existSize, newName, newSize);
+    const KOverwriteAnswer answer = WrittenByThisArchive(existing)
+                                        ? KOverwriteAnswer::Overwrite
+                                        : AnswerOverwrite(existName, existSize, newName, newSize);
     if (Replaces(answer))
         m_replaced.SetAside(existing);
     return EngineCode(answer);
@@ -294,6 +296,18 @@ KOverwriteAnswer KExtractCallBackPreviewer::AnswerOverwrite(const wchar_t* exist
     if (IsRemembered(answer))
         m_rememberedOverwrite = answer;
     return answer;
+}
+
+void KExtractCallBackPreviewer::RememberWritten(const std::string& path) {
+    struct stat info {};
+    if (!path.empty() && ::lstat(path.c_str(), &info) == 0)
+        m_writtenFiles.emplace(info.st_dev, info.st_ino);
+}
+
+bool KExtractCallBackPreviewer::WrittenByThisArchive(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 &&
+           m_writtenFiles.count({info.st_dev, info.st_ino}) != 0;
 }
 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,
@@ -342,6 +356,7 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         return 1;
     if (opRes == 0) {
         // Written whole: it stays, whatever happens to the rest of the archive.
+        RememberWritten(m_strEntryOutput);
         m_strEntryOutput.clear();
         m_replaced.Drop();
         return 0;

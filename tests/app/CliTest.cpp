@@ -424,6 +424,23 @@ TEST(Cli, AFullDiskKeepsWhatTheUserHad) {
     }
 }
 
+// An archive updated with "tar -u" holds the file twice: the later copy is the one a user gets,
+// also without a terminal, where a file that was there before is kept.
+TEST(Cli, TheLaterCopyOfAnUpdatedTarWins) {
+    TempDir dir;
+    WriteFile(dir / "updated.tar",
+              MakeTar({{"f.txt", "older", '0', ""}, {"f.txt", "newer", '0', ""}}));
+    const ProcessResult fresh =
+        Cli({"x", (dir / "updated.tar").string(), "-o", (dir / "a").string()});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(ReadFile(dir / "a" / "f.txt"), "newer");
+    WriteFile(dir / "b" / "f.txt", "mine");
+    const ProcessResult kept =
+        Cli({"x", (dir / "updated.tar").string(), "-o", (dir / "b").string()});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(ReadFile(dir / "b" / "f.txt"), "mine");
+}
+
 TEST(Cli, EntriesPasswordsHelpAndDates) {
     TempDir dir;
     WriteFile(dir / "in" / "a.txt", "first");

@@ -475,6 +475,41 @@ TEST_F(ExtractJob, AFullDiskNamesTheEntryAndLosesNothing) {
     }
 }
 
+// tar's rule for an archive updated with "tar -u": the later copy wins without a question; only
+// a file that was there before the archive is asked about.
+TEST_F(ExtractJob, ALaterEntryOfTheSamePathReplacesTheOneThisArchiveWrote) {
+    WriteFile(dir / "updated.tar", MakeTar({{"f.txt", "older", '0', ""},
+                                            {"g.txt", "only", '0', ""},
+                                            {"f.txt", "newer", '0', ""}}));
+    const struct {
+        const char* name;
+        const char* existing;
+        KOverwriteAnswer answer;
+        size_t questions;
+        const char* after;
+    } cases[] = {
+        {"empty folder, skip answered", nullptr, KOverwriteAnswer::Skip, 0, "newer"},
+        {"empty folder, skip all answered", nullptr, KOverwriteAnswer::SkipAll, 0, "newer"},
+        {"the user's file kept", "mine", KOverwriteAnswer::Skip, 2, "mine"},
+        {"the user's file kept for all", "mine", KOverwriteAnswer::SkipAll, 1, "mine"},
+        {"the user's file replaced once", "mine", KOverwriteAnswer::Overwrite, 1, "newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        fs::create_directories(out);
+        if (c.existing)
+            WriteFile(out / "f.txt", c.existing);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = c.answer;
+        RunJob(extracting, out, {dir / "updated.tar"});
+        EXPECT_EQ(extracting->overwriteQuestions.size(), c.questions);
+        EXPECT_EQ(ReadFile(out / "f.txt"), c.after);
+        EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"f.txt", "g.txt"}));
+        ExpectOutcomes(extracting->log.Percents(), 1, 0);
+    }
+}
+
 TEST(EntryOutput, TheEnginesPathOnlyForPathsItWritesAsTheyStand) {
     const struct {
         const char* entry;
