@@ -239,10 +239,13 @@ int CliCommands::compress(const QStringList& arguments) {
         front->CompressArchiveCustom(target, files, password, 5, QString());
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
+    const std::vector<CliFailure> skipped = progress->skippedSources();
+    CliReport::skippedSources(skipped);
     const std::vector<bool> outcomes = progress->outcomes();
     if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end())
         return Failure("compression failed");
-    return kExitOk;
+    // Written without some sources: a script must see that the archive is not all it asked for.
+    return skipped.empty() ? kExitOk : kExitFailed;
 }
 
 int CliCommands::extract(const QStringList& arguments) {

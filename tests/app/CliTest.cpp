@@ -441,6 +441,33 @@ TEST(Cli, TheLaterCopyOfAnUpdatedTarWins) {
     EXPECT_EQ(ReadFile(dir / "b" / "f.txt"), "mine");
 }
 
+// A broken link or a link loop inside a chosen folder: the rest is archived, each is named with
+// its cause, and the exit code tells a script. A missing source on the command line still fails
+// before anything is written.
+TEST(Cli, CompressionLeavesOutWhatItCannotRead) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "a");
+    fs::create_symlink(dir / "nowhere", dir / "in" / "broken");
+    fs::create_symlink(dir / "in" / "loop", dir / "in" / "loop");
+    const ProcessResult result =
+        CliIn("en_US.UTF-8", {"a", (dir / "out.7z").string(), (dir / "in").string()});
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line :
+         {"out.7z: warning: “" + (dir / "in" / "broken").string() +
+              "” could not be read and was left out: The file does not exist",
+          "out.7z: warning: “" + (dir / "in" / "loop").string() +
+              "” could not be read and was left out: The symbolic links form a loop"})
+        EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
+    ASSERT_EQ(Run7zz({"x", "-o" + (dir / "check").string(), (dir / "out.7z").string()}), 0);
+    EXPECT_EQ(TreeOf(dir / "check"), (std::vector<std::string>{"in", "in/a.txt"}));
+
+    const ProcessResult missing =
+        CliIn("en_US.UTF-8",
+              {"a", (dir / "none.7z").string(), (dir / "in").string(), (dir / "gone").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "none.7z"));
+}
+
 TEST(Cli, EntriesPasswordsHelpAndDates) {
     TempDir dir;
     WriteFile(dir / "in" / "a.txt", "first");

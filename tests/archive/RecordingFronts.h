@@ -111,8 +111,15 @@ public:
                        const std::string& entry) override {
         failures.Add({cause, archive, entry}, log.Entries().size());
     }
+    void NotifySkippedSource(KFailureCause cause, const std::string& archive,
+                             const std::string& source) override {
+        std::lock_guard<std::mutex> guard(lock);
+        skipped.push_back({cause, archive, source});
+    }
     ProgressLog log;
     FailureLog failures;
+    std::mutex lock;
+    std::vector<Failure> skipped;
 };
 
 class RecordingExtractFront final : public KExtractFront {
