@@ -262,7 +262,8 @@ bool KExtractCallBackPreviewer::FitsInFreeSpace(uint64_t total) const {
     while (!std::filesystem::exists(folder, error) && folder.has_relative_path())
         folder = folder.parent_path();
     struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) != 0)
+    // Some network and FUSE file systems report no size at all rather than no space.
+    if (::statvfs(folder.c_str(), &space) != 0 || space.f_blocks == 0)
         return true;
     const uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
     return total <= available;
