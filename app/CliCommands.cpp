@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -26,6 +27,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
+
+bool IsAmong(const CliFailure& failure, const std::vector<CliFailure>& failures) {
+    return std::any_of(failures.begin(), failures.end(), [&](const CliFailure& other) {
+        return other.archive == failure.archive && other.entry == failure.entry;
+    });
+}
 
 int UsageError(const QString& message) {
     std::fprintf(stderr, "qorvex-cli: %s\n", message.toUtf8().constData());
@@ -240,10 +247,13 @@ int CliCommands::compress(const QStringList& arguments) {
         front->CompressArchiveCustom(target, files, password, 5, QString());
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
+    const std::vector<CliFailure> skipped = progress->skippedSources();
+    CliReport::skippedSources(skipped);
     const std::vector<bool> outcomes = progress->outcomes();
     if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end())
         return Failure("compression failed");
-    return kExitOk;
+    // Written without some sources: a script must see that the archive is not all it asked for.
+    return skipped.empty() ? kExitOk : kExitFailed;
 }
 
 int CliCommands::extract(const QStringList& arguments) {
@@ -310,15 +320,20 @@ int CliCommands::extract(const QStringList& arguments) {
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
     CliReport::archiveProblems(progress->archiveProblems());
-    CliReport::entryFailures(progress->entryFailures());
+    const std::vector<CliFailure> entryFailures = progress->entryFailures();
+    CliReport::entryFailures(entryFailures);
     const std::vector<bool> outcomes = progress->outcomes();
     const std::vector<CliFailure> failures = progress->archiveFailures();
     for (const CliFailure& failure : failures) {
         // Given up for want of a password: that is the whole story.
-        if (failure.cause == KFailureCause::Cancelled && progress->passwordUnavailable())
+        if (failure.cause == KFailureCause::Cancelled && progress->passwordUnavailable()) {
             CliReport::passwordNeeded(failure.archive);
-        else
-            CliReport::extractionFailed(failure);
+            continue;
+        }
+        // An entry the archive ended in (a full disk) has had no line of its own yet.
+        if (!failure.entry.isEmpty() && !IsAmong(failure, entryFailures))
+            CliReport::entryFailures({failure});
+        CliReport::extractionFailed(failure);
     }
     const bool allEnded = outcomes.size() == static_cast<size_t>(archives.size());
     return allEnded && failures.empty() ? kExitOk : kExitFailed;

@@ -39,6 +39,17 @@ void CliProgress::NotifyEntryFailure(KFailureCause cause, const QString& archive
     m_entryFailures.push_back({cause, archivePath, entry});
 }
 
+void CliProgress::NotifySkippedSource(KFailureCause cause, const QString& archivePath,
+                                      const QString& source) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_skippedSources.push_back({cause, archivePath, source});
+}
+
+std::vector<CliFailure> CliProgress::skippedSources() const {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return m_skippedSources;
+}
+
 void CliProgress::NotifyFailure(KFailureCause cause, const QString& archivePath,
                                 const QString& entry) {
     std::lock_guard<std::mutex> guard(m_outcomeLock);

@@ -43,11 +43,15 @@ public:
     void NotifyFailure(KFailureCause cause, const QString& archivePath,
                        const QString& entry) override;
     void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;
+    void NotifySkippedSource(KFailureCause cause, const QString& archivePath,
+                             const QString& source) override;
 
     // The outcome of each archive in the order the job ran them: true for success.
     std::vector<bool> outcomes() const;
     // Every entry that failed, in the order the job met them.
     std::vector<CliFailure> entryFailures() const;
+    // Every source a compression left out, in the order the job met them.
+    std::vector<CliFailure> skippedSources() const;
     // The failure of each failed archive, in the order the job ran them.
     std::vector<CliFailure> archiveFailures() const;
     std::vector<CliProblem> archiveProblems() const;
@@ -64,6 +68,7 @@ private:
     mutable std::mutex m_outcomeLock;
     std::vector<bool> m_outcomes;
     std::vector<CliFailure> m_entryFailures;
+    std::vector<CliFailure> m_skippedSources;
     std::vector<CliFailure> m_archiveFailures;
     std::vector<CliProblem> m_archiveProblems;
     std::atomic<bool> m_passwordUnavailable{false};

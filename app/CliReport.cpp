@@ -19,6 +19,12 @@ void CliReport::entryFailures(const std::vector<CliFailure>& failures) {
                        .arg(failure.archive, failure.entry, FailureText::cause(failure.cause)));
 }
 
+void CliReport::skippedSources(const std::vector<CliFailure>& skipped) {
+    for (const CliFailure& source : skipped)
+        PrintError(tr("%1：警告：无法读取“%2”，已跳过：%3")
+                       .arg(source.archive, source.entry, FailureText::cause(source.cause)));
+}
+
 bool CliReport::archiveProblems(const std::vector<CliProblem>& problems) {
     bool error = false;
     for (const CliProblem& problem : problems) {

@@ -16,6 +16,7 @@ public:
     CliReport() = delete;
 
     static void entryFailures(const std::vector<CliFailure>& failures);
+    static void skippedSources(const std::vector<CliFailure>& skipped);
     // Errors for the problems that may leave entries out, warnings for the others; true when
     // there was an error.
     static bool archiveProblems(const std::vector<CliProblem>& problems);

@@ -1,5 +1,7 @@
 #include "CompressCallBackInterface.h"
 
+#include <filesystem>
+
 #include "KFailureDiagnosis.h"
 #include "KLog.h"
 #include "KStringConvert.h"
@@ -74,6 +76,7 @@ uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
     request.password = m_strPassword.c_str();
     request.level = static_cast<int32_t>(m_nLevel);
     request.volume = m_strVolume.c_str();
+    m_strArchivePath = archivePath;
     m_front->NotifyProgressWithPercent(0, 0, 0);
     return m_pArchive->Compress(request, this);
 }
@@ -109,6 +112,36 @@ void CompressCallBackInterface::Run() {
         }
     }
     m_front->NotifyJobEnded();
+}
+
+int32_t CompressCallBackInterface::OpenFileError(const wchar_t* path, uint32_t systemError) {
+    return SkipUnlessNamed(path, systemError);
+}
+
+int32_t CompressCallBackInterface::ScanError(const wchar_t* path, uint32_t systemError) {
+    return SkipUnlessNamed(path, systemError);
+}
+
+int32_t CompressCallBackInterface::SkipUnlessNamed(const wchar_t* path, uint32_t systemError) {
+    const std::string source = path ? KToUtf8(path) : std::string();
+    KLog("cannot read source %s (errno=%u)", source.c_str(), systemError);
+    if (source.empty() || IsNamed(source))
+        return 0;
+    m_front->NotifySkippedSource(KFailureDiagnosis::OfErrno(static_cast<int>(systemError)),
+                                 KToUtf8(m_strArchivePath), source);
+    return kSkipSource;
+}
+
+bool CompressCallBackInterface::IsNamed(const std::string& path) const {
+    const std::filesystem::path source = std::filesystem::path(path).lexically_normal();
+    std::error_code error;
+    for (const std::wstring& file : m_vecFiles) {
+        const std::filesystem::path named =
+            std::filesystem::absolute(KToUtf8(file), error).lexically_normal();
+        if (!error && named == source)
+            return true;
+    }
+    return false;
 }
 
 int32_t CompressCallBackInterface::SetTotal(uint64_t total) {

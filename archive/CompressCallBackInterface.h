@@ -21,6 +21,8 @@ public:
 
     int32_t SetTotal(uint64_t total) override;
     int32_t SetCompleted(const uint64_t* completed) override;
+    int32_t OpenFileError(const wchar_t* path, uint32_t systemError) override;
+    int32_t ScanError(const wchar_t* path, uint32_t systemError) override;
     void Run() override;
 
     // ".zip" for level 1, ".7z" otherwise.
@@ -36,8 +38,14 @@ private:
     uint32_t CompressOne(const std::wstring& archivePath, const std::vector<std::wstring>& files);
     // A failure goes with its cause, the archive and the source file the engine names.
     void NotifyOutcome(uint32_t result, const std::wstring& archivePath);
+    // A source named by the caller that cannot be read fails the archive; one found inside a
+    // named folder is left out with a warning.
+    int32_t SkipUnlessNamed(const wchar_t* path, uint32_t systemError);
+    bool IsNamed(const std::string& path) const;
 
     std::shared_ptr<KCompressFront> m_front;
+    // The archive being written, for the warnings of its left-out sources.
+    std::wstring m_strArchivePath;
     std::wstring m_strOutPath;
     std::vector<std::wstring> m_vecFiles;
     uint64_t m_nLevel;

@@ -157,6 +157,9 @@ public:
         virtual int32_t SetNumItems(const CArcToDoStat& stat) = 0;
         virtual int32_t GetStream(const wchar_t* name, bool isFolder, bool isAnti,
                                   uint32_t mode) = 0;
+        // A source that cannot be opened (OpenFileError) or scanned (ScanError): 0 fails the
+        // command, kSkipSource leaves the source out of the archive and goes on.
+        static constexpr int32_t kSkipSource = 1;
         virtual int32_t OpenFileError(const wchar_t* path, uint32_t systemError) = 0;
         virtual int32_t ReadingFileError(const wchar_t* path, uint32_t systemError) = 0;
         virtual int32_t SetOperationResult(int32_t opRes) = 0;

@@ -1,5 +1,9 @@
 #include "KExtractCallBackPreviewer.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include "KEntryOutput.h"
 #include "KFailureDiagnosis.h"
 #include "KLog.h"
@@ -17,17 +21,21 @@ bool IsRemembered(KOverwriteAnswer answer) {
            answer == KOverwriteAnswer::KeepBoth;
 }
 
-// The code of IQorArchive::KisExtractCallBack::AskOverwrite.
+bool Replaces(KOverwriteAnswer answer) {
+    return answer == KOverwriteAnswer::Overwrite || answer == KOverwriteAnswer::OverwriteAll;
+}
+
+// The code of IQorArchive::KisExtractCallBack::AskOverwrite. The job remembers an answer for all
+// files itself: the engine, told so, would replace later files without asking, leaving the job
+// no chance to set the old one aside or to tell a file of this archive from the user's.
 int32_t EngineCode(KOverwriteAnswer answer) {
     switch (answer) {
     case KOverwriteAnswer::Overwrite:
+    case KOverwriteAnswer::OverwriteAll:
         return 0;
     case KOverwriteAnswer::Skip:
-        return 1;
-    case KOverwriteAnswer::OverwriteAll:
-        return 2;
     case KOverwriteAnswer::SkipAll:
-        return 3;
+        return 1;
     case KOverwriteAnswer::KeepBoth:
         return 4;
     case KOverwriteAnswer::Cancel:
@@ -146,6 +154,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strEntryOutput.clear();
     m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
+    m_writtenFiles.clear();
 }
 
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
@@ -155,9 +164,13 @@ void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFol
         return;
     }
     KLog("解压: faild(%d)", static_cast<int>(result));
+    const KFailureCause cause = CauseOf(result);
+    // An archive that ends while an entry is being written (a full disk) failed in that entry.
+    if (!m_failureCause && cause != KFailureCause::Cancelled && !m_strEntryOutput.empty())
+        m_strFailedEntry = m_strEntryName;
     if (created)
         RemovePartialOutput(*created);
-    m_front->NotifyFailure(CauseOf(result), KToUtf8(m_strArchive), m_strFailedEntry);
+    m_front->NotifyFailure(cause, KToUtf8(m_strArchive), m_strFailedEntry);
     m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
 
@@ -184,6 +197,7 @@ KFailureCause KExtractCallBackPreviewer::CauseOf(uint32_t result) const {
 // operation result), and the folders made for nothing.
 void KExtractCallBackPreviewer::RemovePartialOutput(const KCreatedFolders& created) {
     DeleteEntryOutput();
+    m_replaced.PutBack();
     created.RemoveEmpty();
 }
 
@@ -231,7 +245,28 @@ int32_t KExtractCallBackPreviewer::ThereAreNoFiles() {
 
 int32_t KExtractCallBackPreviewer::SetTotal(uint64_t total) {
     BeginProgress(total);
-    return 0;
+    if (m_bTestOnly || FitsInFreeSpace(total))
+        return 0;
+    m_nResult = 1;
+    NoteFailure(KFailureCause::NoSpace, "");
+    return static_cast<int32_t>(KFailureDiagnosis::kAborted);
+}
+
+// Measured on the destination, or on its nearest folder that exists when the engine has still to
+// make it. A destination that cannot be measured is left to the writes themselves.
+bool KExtractCallBackPreviewer::FitsInFreeSpace(uint64_t total) const {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(KToUtf8(m_strOutDir), error);
+    if (error)
+        return true;
+    while (!std::filesystem::exists(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    struct statvfs space {};
+    // Some network and FUSE file systems report no size at all rather than no space.
+    if (::statvfs(folder.c_str(), &space) != 0 || space.f_blocks == 0)
+        return true;
+    const uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+    return total <= available;
 }
 
 int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
@@ -241,14 +276,39 @@ int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
+    const std::string existing = existName ? KToUtf8(existName) : std::string();
+    const KOverwriteAnswer answer = WrittenByThisArchive(existing)
+                                        ? KOverwriteAnswer::Overwrite
+                                        : AnswerOverwrite(existName, existSize, newName, newSize);
+    if (Replaces(answer))
+        m_replaced.SetAside(existing);
+    return EngineCode(answer);
+}
+
+KOverwriteAnswer KExtractCallBackPreviewer::AnswerOverwrite(const wchar_t* existName,
+                                                            const uint64_t* existSize,
+                                                            const wchar_t* newName,
+                                                            const uint64_t* newSize) {
     if (m_rememberedOverwrite)
-        return EngineCode(*m_rememberedOverwrite);
+        return *m_rememberedOverwrite;
     const KOverwriteAnswer answer =
         m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0, KToUtf8(newName),
                               "", newSize ? *newSize : 0);
     if (IsRemembered(answer))
         m_rememberedOverwrite = answer;
-    return EngineCode(answer);
+    return answer;
+}
+
+void KExtractCallBackPreviewer::RememberWritten(const std::string& path) {
+    struct stat info {};
+    if (!path.empty() && ::lstat(path.c_str(), &info) == 0)
+        m_writtenFiles.emplace(info.st_dev, info.st_ino);
+}
+
+bool KExtractCallBackPreviewer::WrittenByThisArchive(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 &&
+           m_writtenFiles.count({info.st_dev, info.st_ino}) != 0;
 }
 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,
@@ -297,12 +357,15 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         return 1;
     if (opRes == 0) {
         // Written whole: it stays, whatever happens to the rest of the archive.
+        RememberWritten(m_strEntryOutput);
         m_strEntryOutput.clear();
+        m_replaced.Drop();
         return 0;
     }
     // The engine goes on with the next entry: one bad entry costs only itself, and the archive
     // still ends as a failure.
     DeleteEntryOutput();
+    m_replaced.PutBack();
     return 0;
 }
 

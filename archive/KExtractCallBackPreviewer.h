@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IQorArchive.h"
@@ -18,6 +20,7 @@
 #include "KExtractFront.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+#include "KReplacedFile.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
                                         public IQorArchive::KisExtractCallBack {
@@ -75,6 +78,11 @@ private:
     void DeleteEntryOutput();
     std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
+    KOverwriteAnswer AnswerOverwrite(const wchar_t* existName, const uint64_t* existSize,
+                                     const wchar_t* newName, const uint64_t* newSize);
+    bool FitsInFreeSpace(uint64_t total) const;
+    void RememberWritten(const std::string& path);
+    bool WrittenByThisArchive(const std::string& path) const;
 
     std::shared_ptr<KExtractFront> m_front;
     std::wstring m_strOutDir;
@@ -100,4 +108,9 @@ private:
     std::string m_strEntryOutput;
     // The destination with its links resolved, once the engine has made it.
     std::string m_strResolvedOutDir;
+    // The file the current entry replaces, until the entry is written whole.
+    KReplacedFile m_replaced;
+    // Device and inode of each file this archive wrote whole: a later entry of the same path
+    // replaces it without asking, whatever name the engine shows for it.
+    std::set<std::pair<uint64_t, uint64_t>> m_writtenFiles;
 };

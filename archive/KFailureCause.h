@@ -10,6 +10,8 @@ enum class KFailureCause {
     NoSpace,
     NoPermission,
     MissingFile,
+    // Symbolic links that lead back to themselves.
+    LinkLoop,
     UnsupportedMethod,
     Cancelled,
 };

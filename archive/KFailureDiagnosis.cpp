@@ -79,6 +79,8 @@ KFailureCause KFailureDiagnosis::OfMessage(const std::wstring& message) {
 
 KFailureCause KFailureDiagnosis::OfErrno(int error) {
     switch (error) {
+    case ELOOP:
+        return KFailureCause::LinkLoop;
     case ENOENT:
         return KFailureCause::MissingFile;
     case EACCES:

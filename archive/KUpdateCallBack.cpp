@@ -130,7 +130,10 @@ HRESULT KUpdateCallBack::OpenFileError(const FString& path, DWORD systemError) {
     if (!m_pTarget)
         return S_OK;
     RecordFileError(path, systemError);
-    return m_pTarget->OpenFileError(Wide(path), systemError);
+    if (m_pTarget->OpenFileError(Wide(path), systemError) ==
+        IQorArchive::KisUpdateCallBack::kSkipSource)
+        return S_FALSE;
+    return systemError != 0 ? HRESULT_FROM_WIN32(systemError) : E_FAIL;
 }
 
 HRESULT KUpdateCallBack::ReadingFileError(const FString& path, DWORD systemError) {
@@ -194,12 +197,12 @@ HRESULT KUpdateCallBack::ShowDeleteFile(const wchar_t* name, bool isDir) {
 }
 
 HRESULT KUpdateCallBack::ScanError(const FString& path, DWORD systemError) {
+    // A source left out is the target's decision, which then tells of it; otherwise the command
+    // stops before anything is written rather than succeed without the source.
+    if (m_pTarget && m_pTarget->ScanError(Wide(path), systemError) ==
+                         IQorArchive::KisUpdateCallBack::kSkipSource)
+        return S_OK;
     RecordFileError(path, systemError);
-    const HRESULT answer = m_pTarget ? m_pTarget->ScanError(Wide(path), systemError) : S_OK;
-    if (answer != S_OK)
-        return answer;
-    // A source that cannot be scanned would be left out of the archive while the command still
-    // succeeded; stop before anything is written instead.
     return systemError != 0 ? HRESULT_FROM_WIN32(systemError) : E_FAIL;
 }
 

@@ -60,6 +60,14 @@ QString ECompressArchive::GetSubSection(const QString& label, SizeUnit unit) {
     return QString::number(value) + g_mapCompressSize().value(unit);
 }
 
+void ECompressArchive::NotifySkippedSource(KFailureCause cause, const std::string& archive,
+                                           const std::string& source) {
+    post([cause, archivePath = QString::fromStdString(archive),
+          sourcePath = QString::fromStdString(source)](EECompressArchiveDelegate& target) {
+        target.NotifySkippedSource(cause, archivePath, sourcePath);
+    });
+}
+
 QString ECompressArchive::SpeedText(int32_t bytesPerSecond) {
     if (bytesPerSecond <= 1048576)
         return tr("%1：%2 KB/s").arg(tr("压缩速度")).arg(std::max(bytesPerSecond, 0) / 1024);

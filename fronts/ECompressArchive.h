@@ -62,4 +62,7 @@ public:
     static QString SpeedText(int32_t bytesPerSecond);
     // "剩余时间：HH:MM:SS", the clock empty for no time left.
     static QString RemainText(int32_t seconds);
+
+    void NotifySkippedSource(KFailureCause cause, const std::string& archive,
+                             const std::string& source) override;
 };

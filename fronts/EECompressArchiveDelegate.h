@@ -15,4 +15,8 @@ public:
     // where the job knows one. Without it the failure is the -1.0 alone.
     virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
                                const QString& /*entry*/) {}
+    // A source inside a chosen folder that could not be read and is not in the archive, which
+    // still succeeds: a warning, with its cause.
+    virtual void NotifySkippedSource(KFailureCause /*cause*/, const QString& /*archivePath*/,
+                                     const QString& /*source*/) {}
 };

@@ -12,6 +12,8 @@ QString FailureText::cause(KFailureCause cause) {
         return tr("没有访问权限");
     case KFailureCause::MissingFile:
         return tr("文件不存在");
+    case KFailureCause::LinkLoop:
+        return tr("符号链接循环");
     case KFailureCause::UnsupportedMethod:
         return tr("不支持的压缩方法");
     case KFailureCause::Cancelled:

@@ -211,6 +211,10 @@
 <context>
     <name>CliReport</name>
     <message>
+        <source>%1：警告：无法读取“%2”，已跳过：%3</source>
+        <translation>%1: warning: “%2” could not be read and was left out: %3</translation>
+    </message>
+    <message>
         <source>%1：“%2”：%3</source>
         <translation>%1: “%2”: %3</translation>
     </message>
@@ -357,6 +361,10 @@
     <message>
         <source>文件不存在</source>
         <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>符号链接循环</source>
+        <translation>The symbolic links form a loop</translation>
     </message>
     <message>
         <source>不支持的压缩方法</source>

@@ -380,6 +380,94 @@ ProcessResult CliOnTerminal(const std::vector<std::string>& args, const std::str
 
 // The small faults of the command line: an entry the archive lacks, an empty password file,
 // help for every command, entries without a date, and encrypted names for l and t.
+// Nothing the user had is lost on a full disk: the replaced file stays as it was, no partial file
+// is left under any name, and the message names the entry and the cause.
+TEST(Cli, AFullDiskKeepsWhatTheUserHad) {
+    TinyDisk disk(1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    TempDir dir;
+    WriteFile(dir / "gz" / "zeros", std::string(5000000, '\0'));
+    ASSERT_EQ(Run7zz({"a", "-tgzip", (dir / "zeros.gz").string(), (dir / "gz" / "zeros").string()}),
+              0);
+    WriteFile(dir / "in" / "big.bin", RandomBytes(3000000, 5));
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    const std::string own = RandomBytes(300000, 8);
+    const struct {
+        const char* name;
+        const char* archive;
+        const char* overwrite;
+        std::vector<std::string> tree;
+        const char* message;
+    } cases[] = {
+        {"empty", "zeros.gz", "replace", {}, "zeros.gz: “zeros”: Not enough disk space"},
+        {"replace", "zeros.gz", "replace", {"zeros"}, "zeros.gz: “zeros”: Not enough disk space"},
+        {"rename", "zeros.gz", "rename", {"zeros"}, "zeros.gz: “zeros”: Not enough disk space"},
+        {"declared", "big.7z", "replace", {}, "big.7z: extraction failed: Not enough disk space"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = disk / c.name;
+        fs::create_directories(out);
+        if (!c.tree.empty())
+            WriteFile(out / "zeros", own);
+        const ProcessResult result =
+            CliIn("en_US.UTF-8", {"x", (dir / c.archive).string(), "-o", out.string(),
+                                  "--overwrite", c.overwrite});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(TreeOf(out), c.tree);
+        if (!c.tree.empty()) {
+            EXPECT_EQ(ReadFile(out / "zeros"), own);
+        }
+    }
+}
+
+// An archive updated with "tar -u" holds the file twice: the later copy is the one a user gets,
+// also without a terminal, where a file that was there before is kept.
+TEST(Cli, TheLaterCopyOfAnUpdatedTarWins) {
+    TempDir dir;
+    WriteFile(dir / "updated.tar",
+              MakeTar({{"f.txt", "older", '0', ""}, {"f.txt", "newer", '0', ""}}));
+    const ProcessResult fresh =
+        Cli({"x", (dir / "updated.tar").string(), "-o", (dir / "a").string()});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(ReadFile(dir / "a" / "f.txt"), "newer");
+    WriteFile(dir / "b" / "f.txt", "mine");
+    const ProcessResult kept =
+        Cli({"x", (dir / "updated.tar").string(), "-o", (dir / "b").string()});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(ReadFile(dir / "b" / "f.txt"), "mine");
+}
+
+// A broken link or a link loop inside a chosen folder: the rest is archived, each is named with
+// its cause, and the exit code tells a script. A missing source on the command line still fails
+// before anything is written.
+TEST(Cli, CompressionLeavesOutWhatItCannotRead) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "a");
+    fs::create_symlink(dir / "nowhere", dir / "in" / "broken");
+    fs::create_symlink(dir / "in" / "loop", dir / "in" / "loop");
+    const ProcessResult result =
+        CliIn("en_US.UTF-8", {"a", (dir / "out.7z").string(), (dir / "in").string()});
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line :
+         {"out.7z: warning: “" + (dir / "in" / "broken").string() +
+              "” could not be read and was left out: The file does not exist",
+          "out.7z: warning: “" + (dir / "in" / "loop").string() +
+              "” could not be read and was left out: The symbolic links form a loop"})
+        EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
+    ASSERT_EQ(Run7zz({"x", "-o" + (dir / "check").string(), (dir / "out.7z").string()}), 0);
+    EXPECT_EQ(TreeOf(dir / "check"), (std::vector<std::string>{"in", "in/a.txt"}));
+
+    const ProcessResult missing =
+        CliIn("en_US.UTF-8",
+              {"a", (dir / "none.7z").string(), (dir / "in").string(), (dir / "gone").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "none.7z"));
+}
+
 TEST(Cli, EntriesPasswordsHelpAndDates) {
     TempDir dir;
     WriteFile(dir / "in" / "a.txt", "first");
@@ -541,6 +629,35 @@ TEST(Cli, CtrlCStopsTheJobAndRemovesThePartialArchive) {
         });
     EXPECT_EQ(result.status, 130);
     EXPECT_TRUE(TreeOf(dir.Path()) == (std::vector<std::string>{"in", "in/big.bin"}));
+}
+
+// Ctrl-C while an entry replaces the user's file: the old file is back under its name and
+// nothing of the new one is left.
+TEST(Cli, CtrlCWhileReplacingGivesTheOldFileBack) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "big.bin", "the user's own file");
+    // The old file is set aside just before the new one is opened; a run that got past it
+    // unseen ends the wait too, and then fails the test instead of hanging it.
+    const auto setAsideOrDone = [&] {
+        for (const std::string& name : TreeOf(dir / "out"))
+            if (name.rfind(".big.bin.", 0) == 0)
+                return true;
+        std::error_code error;
+        return fs::file_size(dir / "out" / "big.bin", error) == 40000000;
+    };
+    const ProcessResult result = Cli(
+        {"x", (dir / "big.7z").string(), "-o", (dir / "out").string(), "--overwrite", "replace"},
+        {}, [&](pid_t pid) {
+            while (!setAsideOrDone())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"big.bin"}));
 }
 
 } // namespace

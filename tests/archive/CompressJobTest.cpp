@@ -80,6 +80,33 @@ TEST(CompressJob, AFailureSaysWhichArchiveWhyAndWhichSource) {
     EXPECT_TRUE(front->failures.EachPrecedesItsOutcome(front->log.Percents()));
 }
 
+// A source inside a chosen folder that cannot be read is left out with a warning naming it; the
+// rest is written and the archive succeeds. A chosen source that is missing fails as before.
+TEST(CompressJob, AnUnreadableSourceInAFolderIsLeftOutWithAWarning) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "a");
+    fs::create_symlink(dir / "nowhere", dir / "in" / "broken");
+    fs::create_symlink(dir / "in" / "loop2", dir / "in" / "loop1");
+    fs::create_symlink(dir / "in" / "loop1", dir / "in" / "loop2");
+    auto front = std::make_shared<RecordingCompressFront>();
+    auto job = std::make_unique<CompressCallBackInterface>(
+        front, W(dir / "out"), std::vector<std::wstring>{W(dir / "in")}, L"", 5, L"", false);
+    job->Start();
+    job.reset();
+    ExpectOneArchive(front->log.Percents(), 100.0);
+    const std::string archive = (dir / "out.7z").string();
+    std::vector<Failure> skipped = front->skipped;
+    std::sort(skipped.begin(), skipped.end(),
+              [](const Failure& a, const Failure& b) { return a.entry < b.entry; });
+    EXPECT_EQ(skipped, (std::vector<Failure>{
+                           {KFailureCause::MissingFile, archive, (dir / "in" / "broken").string()},
+                           {KFailureCause::LinkLoop, archive, (dir / "in" / "loop1").string()},
+                           {KFailureCause::LinkLoop, archive, (dir / "in" / "loop2").string()},
+                       }));
+    ASSERT_EQ(Run7zz({"x", "-o" + (dir / "check").string(), archive}), 0);
+    EXPECT_EQ(TreeOf(dir / "check"), (std::vector<std::string>{"in", "in/a.txt"}));
+}
+
 TEST(CompressJob, OneArchivePerInput) {
     TempDir dir;
     WriteFile(dir / "x" / "a.txt", "a");

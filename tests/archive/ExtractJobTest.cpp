@@ -348,7 +348,7 @@ TEST_F(ExtractJob, AFailedEntryRemovesOnlyTheFileTheEngineWroteForIt) {
     } cases[] = {
         {"plain path", "d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
         {"path with a dot part", "./d/b.bin", false, KOverwriteAnswer::Skip, "d/b.bin", nullptr},
-        {"replacing", "d/b.bin", true, KOverwriteAnswer::OverwriteAll, "d/b.bin", nullptr},
+        {"replacing", "d/b.bin", true, KOverwriteAnswer::OverwriteAll, "d/b.bin", "mine"},
         {"skipping", "d/b.bin", true, KOverwriteAnswer::SkipAll, nullptr, "mine"},
         {"keeping both", "d/b.bin", true, KOverwriteAnswer::KeepBoth, "d/b_1.bin", "mine"},
     };
@@ -376,6 +376,137 @@ TEST_F(ExtractJob, AFailedEntryRemovesOnlyTheFileTheEngineWroteForIt) {
         // A skipped entry is not decoded, so it cannot fail.
         const size_t failures = c.answer == KOverwriteAnswer::SkipAll ? 0 : 1;
         ExpectOutcomes(extracting->log.Percents(), 1 - failures, failures);
+    }
+}
+
+// A file the user had is replaced only by an entry written whole: a failing entry and a
+// stopped one give the old file back under its name, and nothing is left under another.
+TEST_F(ExtractJob, AReplacedFileStaysUntilItsEntryIsWholeForEveryAnswer) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", "-psecret", (dir / "p.7z").string(),
+                      (dir / "in" / "big.bin").string()}),
+              0);
+    const struct {
+        const char* name;
+        KOverwriteAnswer answer;
+        const char* password;
+        bool written;
+        size_t failures;
+    } cases[] = {
+        {"replace this one, wrong password", KOverwriteAnswer::Overwrite, "wrong", false, 1},
+        {"replace all, wrong password", KOverwriteAnswer::OverwriteAll, "wrong", false, 1},
+        {"replace this one, whole", KOverwriteAnswer::Overwrite, "secret", true, 0},
+        {"replace all, whole", KOverwriteAnswer::OverwriteAll, "secret", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        WriteFile(out / "big.bin", "the user's own file");
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = c.answer;
+        extracting->password = c.password;
+        RunJob(extracting, out, {dir / "p.7z"});
+        EXPECT_EQ(ReadFile(out / "big.bin"),
+                  c.written ? ReadFile(dir / "in" / "big.bin") : "the user's own file");
+        EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"big.bin"}));
+        ExpectOutcomes(extracting->log.Percents(), 1 - c.failures, c.failures);
+    }
+}
+
+TEST_F(ExtractJob, AStopWhileReplacingGivesTheOldFileBack) {
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "big.bin", "the user's own file");
+    front->overwriteAnswer = KOverwriteAnswer::Overwrite;
+    auto job = std::make_unique<KExtractCallBackPreviewer>(
+        front, W(dir / "out"), std::vector<std::wstring>{W(dir / "big.7z")},
+        std::vector<std::wstring>{});
+    front->whenAskedToOverwrite = [stopping = job.get()] { stopping->Stop(); };
+    job->Start();
+    job.reset();
+    EXPECT_EQ(front->failures.Entries(),
+              (std::vector<Failure>{{KFailureCause::Cancelled, Utf8(dir / "big.7z"), ""}}));
+    EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"big.bin"}));
+}
+
+// A full disk: an archive that says it cannot fit is refused before a byte is written; one that
+// runs out of space on the way (a gzip declares only its packed size) names the entry and leaves
+// neither a partial file nor a changed one.
+TEST_F(ExtractJob, AFullDiskNamesTheEntryAndLosesNothing) {
+    TinyDisk disk(1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    WriteFile(dir / "gz" / "zeros", std::string(5000000, '\0'));
+    ASSERT_EQ(Run7zz({"a", "-tgzip", (dir / "zeros.gz").string(), (dir / "gz" / "zeros").string()}),
+              0);
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.zip").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    const struct {
+        const char* name;
+        fs::path archive;
+        const char* existing;
+        const char* entry;
+        std::vector<std::string> tree;
+    } cases[] = {
+        {"declared too big", dir / "big.zip", nullptr, "", {}},
+        {"fills up on the way", dir / "zeros.gz", nullptr, "zeros", {}},
+        {"fills up replacing", dir / "zeros.gz", "zeros", "zeros", {"zeros"}},
+        {"fills up beside a kept file", dir / "zeros.gz", "zeros", "zeros", {"zeros"}},
+    };
+    const std::string own = RandomBytes(300000, 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = disk / c.name;
+        fs::create_directories(out);
+        if (c.existing)
+            WriteFile(out / c.existing, own);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = std::string(c.name).find("kept") != std::string::npos
+                                          ? KOverwriteAnswer::KeepBoth
+                                          : KOverwriteAnswer::OverwriteAll;
+        RunJob(extracting, out, {c.archive});
+        EXPECT_EQ(extracting->failures.Entries(),
+                  (std::vector<Failure>{{KFailureCause::NoSpace, Utf8(c.archive), c.entry}}));
+        EXPECT_EQ(TreeOf(out), c.tree);
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(out / c.existing), own);
+        }
+        ExpectOutcomes(extracting->log.Percents(), 0, 1);
+    }
+}
+
+// tar's rule for an archive updated with "tar -u": the later copy wins without a question; only
+// a file that was there before the archive is asked about.
+TEST_F(ExtractJob, ALaterEntryOfTheSamePathReplacesTheOneThisArchiveWrote) {
+    WriteFile(dir / "updated.tar", MakeTar({{"f.txt", "older", '0', ""},
+                                            {"g.txt", "only", '0', ""},
+                                            {"f.txt", "newer", '0', ""}}));
+    const struct {
+        const char* name;
+        const char* existing;
+        KOverwriteAnswer answer;
+        size_t questions;
+        const char* after;
+    } cases[] = {
+        {"empty folder, skip answered", nullptr, KOverwriteAnswer::Skip, 0, "newer"},
+        {"empty folder, skip all answered", nullptr, KOverwriteAnswer::SkipAll, 0, "newer"},
+        {"the user's file kept", "mine", KOverwriteAnswer::Skip, 2, "mine"},
+        {"the user's file kept for all", "mine", KOverwriteAnswer::SkipAll, 1, "mine"},
+        {"the user's file replaced once", "mine", KOverwriteAnswer::Overwrite, 1, "newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        fs::create_directories(out);
+        if (c.existing)
+            WriteFile(out / "f.txt", c.existing);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        extracting->overwriteAnswer = c.answer;
+        RunJob(extracting, out, {dir / "updated.tar"});
+        EXPECT_EQ(extracting->overwriteQuestions.size(), c.questions);
+        EXPECT_EQ(ReadFile(out / "f.txt"), c.after);
+        EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"f.txt", "g.txt"}));
+        ExpectOutcomes(extracting->log.Percents(), 1, 0);
     }
 }
 

@@ -19,6 +19,7 @@ TEST(FailureDiagnosis, SystemErrorsAsTheEngineReportsThem) {
         {ENOSPC, KFailureCause::NoSpace},      {EDQUOT, KFailureCause::NoSpace},
         {EACCES, KFailureCause::NoPermission}, {EROFS, KFailureCause::NoPermission},
         {ENOENT, KFailureCause::MissingFile},  {EIO, KFailureCause::Unknown},
+        {ELOOP, KFailureCause::LinkLoop},
     };
     for (const auto& c : cases) {
         const HRESULT result = HRESULT_FROM_WIN32(static_cast<DWORD>(c.error));

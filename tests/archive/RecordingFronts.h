@@ -111,8 +111,15 @@ public:
                        const std::string& entry) override {
         failures.Add({cause, archive, entry}, log.Entries().size());
     }
+    void NotifySkippedSource(KFailureCause cause, const std::string& archive,
+                             const std::string& source) override {
+        std::lock_guard<std::mutex> guard(lock);
+        skipped.push_back({cause, archive, source});
+    }
     ProgressLog log;
     FailureLog failures;
+    std::mutex lock;
+    std::vector<Failure> skipped;
 };
 
 class RecordingExtractFront final : public KExtractFront {
@@ -132,6 +139,8 @@ public:
                                   const std::string&, const std::string&, uint64_t) override {
         std::lock_guard<std::mutex> guard(lock);
         overwriteQuestions.push_back(existName);
+        if (whenAskedToOverwrite)
+            whenAskedToOverwrite();
         return overwriteAnswer;
     }
     std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override {
@@ -160,6 +169,8 @@ public:
     ProgressLog log;
     FailureLog failures;
     KOverwriteAnswer overwriteAnswer = KOverwriteAnswer::Skip;
+    // Runs on the worker as the question is answered (a user who stops the job right then).
+    std::function<void()> whenAskedToOverwrite;
     // None: the user declines.
     std::optional<std::string> password = std::string();
     std::vector<std::pair<std::string, bool>> outPaths;

@@ -130,8 +130,13 @@ public:
         progress.Add(percent, speed, remain);
     }
     void NotifyCloseProgress() override { closes.Add(); }
+    void NotifySkippedSource(KFailureCause cause, const QString& archive,
+                             const QString& source) override {
+        skipped.Add({cause, archive, source, progress.Count()});
+    }
     ProgressRecorder progress;
     CloseRecorder closes;
+    FailureRecorder skipped;
 };
 
 class ExtractDelegate final : public EExtractArchiveDelegate {
@@ -245,6 +250,26 @@ TEST(CompressFront, RunsToOneOutcomeAndFreesItsJobWithoutTheOwner) {
     WaitUntilReleased([&] { return front->caller() == nullptr; });
     front.reset();
     WaitUntilReleased([&] { return watch.expired(); });
+}
+
+// The progress window hears of a left-out source before the archive's success, to show warnings.
+TEST(CompressFront, ALeftOutSourceReachesTheDelegateBeforeTheOutcome) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "a");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "in" / "broken");
+    auto delegate = std::make_shared<CompressDelegate>();
+    auto front = ECompressArchive::create();
+    front->setDelegate(delegate);
+    front->CompressArchiveCustom(QString::fromStdString((dir / "out.7z").string()),
+                                 {QString::fromStdString((dir / "in").string())}, "", 5, "");
+    const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
+    EXPECT_EQ(percents.back(), 100.0);
+    const std::vector<FailureRecorder::Failure> skipped = delegate->skipped.Failures();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].cause, KFailureCause::MissingFile);
+    EXPECT_EQ(skipped[0].archive, QString::fromStdString((dir / "out.7z").string()));
+    EXPECT_EQ(skipped[0].entry, QString::fromStdString((dir / "in" / "broken").string()));
+    EXPECT_LT(skipped[0].percentsBefore, percents.size());
 }
 
 // A compression that runs for seconds: incompressible bytes at the highest level.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,16 @@ TempDir::TempDir(const fs::path& parent) {
 TempDir::~TempDir() {
     std::error_code ignored;
     fs::remove_all(m_path, ignored);
+}
+
+TinyDisk::TinyDisk(size_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes);
+    m_bMounted = ::mount("tmpfs", m_dir.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+TinyDisk::~TinyDisk() {
+    if (m_bMounted)
+        ::umount2(m_dir.Path().c_str(), MNT_DETACH);
 }
 
 void WriteFile(const fs::path& path, const std::string& content) {

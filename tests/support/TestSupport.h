@@ -29,6 +29,22 @@ private:
     fs::path m_path;
 };
 
+// A small tmpfs of its own, for a disk that fills up; mounting needs root (Mounted() says).
+class TinyDisk {
+public:
+    explicit TinyDisk(size_t bytes);
+    ~TinyDisk();
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+
+    bool Mounted() const { return m_bMounted; }
+    fs::path operator/(const std::string& name) const { return m_dir / name; }
+
+private:
+    TempDir m_dir;
+    bool m_bMounted = false;
+};
+
 void WriteFile(const fs::path& path, const std::string& content);
 std::string ReadFile(const fs::path& path);
 // Bytes that compress poorly, reproducible from the seed.
