@@ -2,8 +2,10 @@
 // in 100 files, half text-like, half random, generated reproducibly.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -40,5 +42,17 @@ struct FormatTimes {
 // 7zz's archive.
 FormatTimes CompareWith7zz(const qorvex::test::TempDir& dir, const std::filesystem::path& data,
                            const std::string& format, const OurOperations& ours);
+
+// What a program run to its end cost: wall time, peak resident memory, and whether it exited 0.
+struct ChildRun {
+    double seconds = 0;
+    double mebibytes = 0;
+    bool ok = false;
+};
+// Runs arguments[0] (a path) with the rest as its arguments and its output thrown away.
+ChildRun RunMeasured(const std::vector<std::string>& arguments);
+
+// Memory-backed where the machine has it, so that no disk weighs on the times.
+std::filesystem::path ScratchParent();
 
 } // namespace qorvex::bench

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchData.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -30,36 +31,7 @@ constexpr int kRuns = 3;
 constexpr double kTimeTarget = 1.5;
 constexpr double kMemoryTarget = 4.0;
 
-struct Measure {
-    double seconds = 0;
-    double mebibytes = 0;
-    bool ok = false;
-};
-
-Measure Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Measure measure;
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return measure;
-    measure.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measure.mebibytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    measure.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return measure;
-}
+using Measure = qorvex::bench::ChildRun;
 
 // The median run by time, with the largest peak memory of all runs.
 Measure Median(std::vector<Measure> runs) {
@@ -71,13 +43,6 @@ Measure Median(std::vector<Measure> runs) {
         result.ok = result.ok && run.ok;
     }
     return result;
-}
-
-// Memory-backed where the machine has it, so that no disk weighs on either program's times.
-fs::path ScratchParent() {
-    return fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0
-               ? fs::path("/dev/shm")
-               : fs::temp_directory_path();
 }
 
 void WriteFile(const fs::path& path, size_t size) {
@@ -113,7 +78,7 @@ fs::path MakeArchive(const fs::path& scratch, const Case& c) {
         }
     }
     const fs::path archive = scratch / (std::string(c.top) + ".zip");
-    const Measure made = Run(
+    const Measure made = qorvex::bench::RunMeasured(
         {kSevenZip, "a", "-tzip", "-mx0", "-bd", "-bso0", "-bsp0", archive.string(), top.string()});
     fs::remove_all(top);
     if (!made.ok) {
@@ -129,8 +94,8 @@ int Compare(const fs::path& scratch, const Case& c) {
     std::vector<Measure> reference;
     std::vector<Measure> ours;
     for (int run = 0; run < kRuns; ++run) {
-        reference.push_back(Run({kSevenZip, "l", archive.string()}));
-        ours.push_back(Run({QORVEX_CLI, "l", "--tree", archive.string()}));
+        reference.push_back(qorvex::bench::RunMeasured({kSevenZip, "l", archive.string()}));
+        ours.push_back(qorvex::bench::RunMeasured({QORVEX_CLI, "l", "--tree", archive.string()}));
     }
     const Measure ref = Median(reference);
     const Measure our = Median(ours);
@@ -154,7 +119,7 @@ int Compare(const fs::path& scratch, const Case& c) {
 } // namespace
 
 int main() {
-    const qorvex::test::TempDir scratch(ScratchParent());
+    const qorvex::test::TempDir scratch(qorvex::bench::ScratchParent());
     const std::vector<Case> cases = {
         {"list as tree: zip of 200,000 files in 2,000 folders",
          "tree",

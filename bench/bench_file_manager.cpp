@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchData.h"
 #include "FileManagerViewController.h"
 #include "LayoutResource.h"
 #include "QorOutlineModel.h"
@@ -39,47 +40,12 @@ constexpr double kMemoryTarget = 3.0;
 constexpr qint64 kLoopGapTarget = 100;
 constexpr qint64 kExpandTarget = 200;
 
-struct Child {
-    double seconds = 0;
-    double mebibytes = 0;
-    bool ok = false;
-};
-
-Child RunChild(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Child child;
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return child;
-    child.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    child.mebibytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return child;
-}
+using Child = qorvex::bench::ChildRun;
 
 double PeakMebibytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-fs::path ScratchParent() {
-    return fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0
-               ? fs::path("/dev/shm")
-               : fs::temp_directory_path();
 }
 
 void MakeFiles(const fs::path& dir, int count) {
@@ -101,7 +67,7 @@ fs::path MakeArchive(const fs::path& scratch) {
     }
     MakeFiles(top / "wide", 50000);
     const fs::path archive = scratch / "tree.zip";
-    const Child made = RunChild(
+    const Child made = qorvex::bench::RunMeasured(
         {kSevenZip, "a", "-tzip", "-mx0", "-bd", "-bso0", "-bsp0", archive.string(), top.string()});
     fs::remove_all(top);
     if (!made.ok) {
@@ -165,12 +131,12 @@ bool Report(const char* what, double value, double target, const char* unit) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const qorvex::test::TempDir scratch(ScratchParent());
+    const qorvex::test::TempDir scratch(qorvex::bench::ScratchParent());
     const fs::path archive = MakeArchive(scratch.Path());
     MakeFiles(scratch.Path() / "real" / "many", 50000);
-    Child reference = RunChild({kSevenZip, "l", archive.string()});
+    Child reference = qorvex::bench::RunMeasured({kSevenZip, "l", archive.string()});
     for (int run = 0; run < 2; ++run) {
-        const Child again = RunChild({kSevenZip, "l", archive.string()});
+        const Child again = qorvex::bench::RunMeasured({kSevenZip, "l", archive.string()});
         reference.seconds = std::min(reference.seconds, again.seconds);
         reference.ok = reference.ok && again.ok;
     }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "KUtf8.h"
+
 // The reader behind KJsonValue::ParseObject: a recursive descent bounded by kMaxDepth.
 class KJsonReader {
 public:
@@ -174,36 +176,11 @@ private:
 
     // One well-formed UTF-8 sequence (no overlong forms, no surrogates) copied to the text.
     bool Utf8(std::string& text) {
-        const unsigned char lead = static_cast<unsigned char>(*m_pPos);
-        int more = 0;
-        unsigned int point = 0;
-        if (lead < 0x80) {
-            point = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            point = lead & 0x07;
-        } else {
+        const size_t length = KUtf8::SequenceLength({m_pPos, static_cast<size_t>(m_pEnd - m_pPos)});
+        if (length == 0)
             return false;
-        }
-        if (m_pEnd - m_pPos <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            const unsigned char next = static_cast<unsigned char>(m_pPos[i]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if ((more == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
-            (more == 3 && (point < 0x10000 || point > 0x10FFFF)))
-            return false;
-        text.append(m_pPos, static_cast<size_t>(more + 1));
-        m_pPos += more + 1;
+        text.append(m_pPos, length);
+        m_pPos += length;
         return true;
     }
 
