@@ -4,7 +4,7 @@
 Nautilus: the nautilus-python extension with the real Nautilus module, called with stand-in file
 objects (only those need a running Nautilus). Dolphin: the service menus qorvex-action writes,
 each action's Exec line launched by GLib, which expands a desktop entry's %F by the same
-specification KIO follows. Thunar: the custom actions it writes, each command expanded the way
+Desktop Entry rules KIO follows. Thunar: the custom actions it writes, each command expanded the way
 Thunar does (every path shell-quoted into %F, the line split as a shell would).
 
 Every request lands in a stand-in for qorvex beside a copy of the helper, which records its
