@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AlertBox.h"
+#include "PageTestSupport.h"
 #include "PasswordDialog.h"
 #include "PasswordView.h"
 #include "QorView.h"
@@ -70,20 +71,6 @@ inline void SetPasswordWith(QAbstractButton* button, const QString& password) {
         QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Delivered the way the window system does; true when the drop was taken.
-inline bool Drop(QorView* view, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint centre = view->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-    return drop.isAccepted();
 }
 
 // Types into the field as a user does and ends the edit with Tab.

@@ -13,6 +13,7 @@
 #include "CreateDecompressView.h"
 #include "GroupContainer.h"
 #include "OCUtil.h"
+#include "PageTestSupport.h"
 #include "ProgressDialog.h"
 #include "PropertyList.h"
 #include "QorAlert.h"
@@ -23,18 +24,6 @@
 
 namespace qorvex::test {
 namespace {
-
-// An archive made by 7zz holding the files, each with its own name as content.
-fs::path MakeArchive(const fs::path& archive, const std::vector<std::string>& files) {
-    TempDir source;
-    std::vector<std::string> args{"a", archive.string()};
-    for (const std::string& file : files) {
-        WriteFile(source / file, file);
-        args.push_back(file);
-    }
-    EXPECT_EQ(Run7zz(args, source.Path()), 0) << archive;
-    return archive;
-}
 
 // A click on the box itself, where a user ticks it.
 void Tick(QCheckBox* box) {

@@ -26,6 +26,7 @@
 #include "HomeViewController.h"
 #include "LeftViewController.h"
 #include "OCUtil.h"
+#include "PageTestSupport.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
 #include "QorSplitViewController.h"
@@ -37,38 +38,6 @@
 
 namespace qorvex::test {
 namespace {
-
-fs::path MakeArchive(const fs::path& archive, const std::string& file) {
-    TempDir source;
-    WriteFile(source / file, file);
-    EXPECT_EQ(Run7zz({"a", archive.string(), file}, source.Path()), 0) << archive;
-    return archive;
-}
-
-bool Drop(QorView* view, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint centre = view->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-    return drop.isAccepted();
-}
-
-// Answers the page's next modal alert; its text and detail go to the strings.
-void AnswerNextAlert(QString* text, QString* detail = nullptr) {
-    QTimer::singleShot(0, [text, detail] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        *text = box->text();
-        if (detail)
-            *detail = box->informativeText();
-        UserClick(ButtonWithText(box, Tr("TitleViewController", "确定")));
-    });
-}
 
 int ProgressWindows(const QList<BaseWindowController*>& dialogs) {
     int count = 0;
@@ -85,8 +54,8 @@ class DecompressPageTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        a = MakeArchive(dir / "in" / "a.zip", "one.txt");
-        b = MakeArchive(dir / "in" / "b.7z", "two.txt");
+        a = MakeArchive(dir / "in" / "a.zip", {"one.txt"});
+        b = MakeArchive(dir / "in" / "b.7z", {"two.txt"});
         WriteFile(dir / "in" / "notes.txt", "notes");
         page.reset(LayoutResource::instantiate<DecompressViewController>());
         page->show();
@@ -170,7 +139,7 @@ TEST_F(DecompressPageTest, OnlyArchivesAreGatheredAndRepeatsAreKept) {
 // The ticked archives only, each in a window of its own, into the folder the field shows; the
 // page keeps its list. Unticked on the page, the setting leaves the folder closed.
 TEST_F(DecompressPageTest, StartExtractsEachTickedArchiveIntoItsOwnFolder) {
-    const fs::path c = MakeArchive(dir / "in" / "Foo.app.zip", "three.txt");
+    const fs::path c = MakeArchive(dir / "in" / "Foo.app.zip", {"three.txt"});
     page->dragInFiles({Url(a), Url(b), Url(c)});
     QTest::mouseClick(Row(1)->isSelectButton(), Qt::LeftButton);
     Tick(page->autoOpenFile());
@@ -232,7 +201,7 @@ TEST_F(DecompressPageTest, TheDestinationIsCheckedAndNoAccessSaysSo) {
 
 // A delete leaves the destination as it was; the last one empties the page.
 TEST_F(DecompressPageTest, DeletingKeepsTheDestinationUntilTheListIsEmpty) {
-    const fs::path elsewhere = MakeArchive(dir / "other" / "c.zip", "c.txt");
+    const fs::path elsewhere = MakeArchive(dir / "other" / "c.zip", {"c.txt"});
     page->dragInFiles({Url(a), Url(elsewhere)});
     QTest::mouseClick(Row(0)->deleteButton(), Qt::LeftButton);
     EXPECT_EQ(Listed(), QStringList{Q(elsewhere)});

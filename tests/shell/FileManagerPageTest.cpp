@@ -22,6 +22,7 @@
 #include "CreateDecompressView.h"
 #include "FileManagerViewController.h"
 #include "LeftViewController.h"
+#include "PageTestSupport.h"
 #include "QorAlert.h"
 #include "QorOutlineModel.h"
 #include "QorOutlineView.h"
@@ -35,42 +36,8 @@
 namespace qorvex::test {
 namespace {
 
-fs::path MakeArchive(const fs::path& archive, const std::vector<std::string>& files) {
-    TempDir source;
-    std::vector<std::string> args{"a", archive.string()};
-    for (const std::string& file : files) {
-        WriteFile(source / file, file);
-        args.push_back(file);
-    }
-    EXPECT_EQ(Run7zz(args, source.Path()), 0) << archive;
-    return archive;
-}
-
 QUrl Url(const fs::path& path) {
     return QUrl::fromLocalFile(Q(path));
-}
-
-bool Drop(QorView* view, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint centre = view->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-    return drop.isAccepted();
-}
-
-// Answers the page's next modal alert and keeps its text.
-void AnswerNextAlert(QString* text) {
-    QTimer::singleShot(0, [text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        *text = box->text();
-        UserClick(ButtonWithText(box, Tr("TitleViewController", "确定")));
-    });
 }
 
 QString PageText(const char* text) {

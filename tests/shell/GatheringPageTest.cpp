@@ -18,6 +18,7 @@
 #include "ElidedLabel.h"
 #include "FileTableCellView.h"
 #include "GatheringViewController.h"
+#include "PageTestSupport.h"
 #include "QorView.h"
 #include "SandBoxHelper.h"
 #include "ShellTest.h"
@@ -56,27 +57,6 @@ protected:
     QString folderToOpen(const QString& fieldText) const override { return fieldText; }
     void viewWillDisappear() override { ++disappearCalls; }
 };
-
-bool Drop(QorView* view, const QMimeData* data) {
-    const QPoint centre = view->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-    return drop.isAccepted();
-}
-
-// Answers the next modal alert of the page with its one button; its text goes to the string.
-void AnswerNextAlert(QString* shown) {
-    QTimer::singleShot(0, [shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        *shown = box->text();
-        UserClick(ButtonWithText(box, Tr("TitleViewController", "确定")));
-    });
-}
 
 class GatheringPageTest : public ShellTest {
 protected:
