@@ -4,6 +4,7 @@
 //                 [--max-connections N] [--max-connections-per-client N]
 //                 [--header-deadline SECONDS] [--body-deadline SECONDS]
 //   qorvex-server stats --data DIR
+//   qorvex-server --help
 //
 // Without a service flag it runs every service this build has. PORT 0 takes a free port; the
 // port in use is printed as "listening on HOST:PORT". DIR and its databases are made private to
@@ -57,8 +58,34 @@ void PrintUsage(FILE* out) {
         "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
         "                     [--max-connections N] [--max-connections-per-client N]\n"
         "                     [--header-deadline SECONDS] [--body-deadline SECONDS]\n"
-        "       qorvex-server stats --data DIR\n",
+        "       qorvex-server stats --data DIR\n"
+        "       qorvex-server --help\n",
         out);
+}
+
+void PrintHelp() {
+    PrintUsage(stdout);
+    std::fputs(
+        "\n"
+        "The usage collection (POST /c/v2/), the server identifier (POST /svrid) and the account\n"
+        "service; without --collect, --svrid or --account, all three.\n"
+        "\n"
+        "  --listen HOST:PORT                the address to serve (PORT 0: a free port)\n"
+        "  --data DIR                        the folder of the databases and access.log\n"
+        "  --max-connections N               open connections at most (512)\n"
+        "  --max-connections-per-client N    open connections from one address at most (128)\n"
+        "  --header-deadline SECONDS         time for a request's headers (10)\n"
+        "  --body-deadline SECONDS           time for its body after the headers (20)\n"
+        "  stats                             records per table and day (UTC)\n"
+        "\n"
+        "Settings: $XDG_CONFIG_HOME/qorvex/services.conf, else /etc/qorvex/services.conf, each "
+        "key\n"
+        "overridden by the environment variable of its name: QORVEX_REPORT_MASK (collection),\n"
+        "QORVEX_EXCHANGE_KEY (server identifier), QORVEX_SIGNING_KEY (accounts).\n"
+        "\n"
+        "Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up,\n"
+        "2 bad usage.\n",
+        stdout);
 }
 
 // A whole number from 1 to 100000.
@@ -214,6 +241,10 @@ int Serve(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintHelp();
+        return 0;
+    }
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         PrintUsage(stderr);

@@ -219,4 +219,15 @@ TEST(CollectServerCommandLine, RefusesWhatItCannotServe) {
     }
 }
 
+TEST(CollectServerCommandLine, HelpNamesEveryOptionAndServesNothing) {
+    std::string output;
+    EXPECT_EQ(ServerProcess::RunToEnd({"--help"}, output, ""), 0);
+    for (const char* option :
+         {"usage: qorvex-server", "--collect", "--svrid", "--account", "--listen", "--data",
+          "--max-connections N", "--max-connections-per-client", "--header-deadline",
+          "--body-deadline", "stats", "services.conf", "Exit status"})
+        EXPECT_NE(output.find(option), std::string::npos) << option << ": " << output;
+    EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
+}
+
 } // namespace
