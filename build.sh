@@ -4,6 +4,7 @@
 #   ./build.sh test [--asan] [-DNAME=VALUE...] [ctest arguments...]   build and run the test suite
 #   ./build.sh run [-DNAME=VALUE...] [arguments...]                    build and start the program
 #   ./build.sh bench [-DNAME=VALUE...]                                 build and run the benchmarks
+#   ./build.sh package [-DNAME=VALUE...]                               build the Debian packages and test them
 #
 # -D options go to CMake; the build folder is configured again whenever they differ from the last
 # configuration's or a CMake file is newer than its cache.
@@ -23,8 +24,10 @@ PACKAGES=(
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
     libqt6svg6 xvfb openbox x11-utils xdotool imagemagick
-    python3-nautilus desktop-file-utils xdg-utils libglib2.0-bin bash-completion
+    python3-nautilus desktop-file-utils xdg-utils libglib2.0-bin bash-completion appstream
 )
+# Only for `package`: the checker of Debian's packaging rules.
+PACKAGE_TOOLS=(lintian)
 
 log() { printf '[build.sh] %s\n' "$*" >&2; }
 
@@ -32,9 +35,10 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# missing_packages PACKAGE...: those not installed, one a line.
 missing_packages() {
     local p
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
     done
 }
@@ -71,7 +75,7 @@ engine_source_dir() {
 
 prepare_machine() {
     local missing need_update=0
-    missing=$(missing_packages)
+    missing=$(missing_packages "${PACKAGES[@]}")
     has_deb_src || { add_deb_src; need_update=1; }
     if ! engine_source_dir >/dev/null && ! apt-cache showsrc 7zip 2>/dev/null | grep -q '^Package:'; then
         need_update=1
@@ -162,6 +166,21 @@ run)
     build_normal
     exec "$ROOT/build/qorvex" "$@"
     ;;
+package)
+    prepare_machine
+    [ -z "$(missing_packages "${PACKAGE_TOOLS[@]}")" ] || as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${PACKAGE_TOOLS[@]}" ||
+        log "lintian could not be installed; the packages are checked without it"
+    build_normal
+    # The metainfo's screenshots, taken of this build, go beside the packages to be published at
+    # the addresses the metainfo names: software centres fetch them from there, never from the
+    # installed system.
+    "$ROOT/tests/desktop/metainfo-screenshots.sh" "$ROOT/build/qorvex" \
+        "$ROOT/resources/io.qorvex.Qorvex.metainfo.xml" "$ROOT/build/package/screenshots"
+    (cd "$ROOT/build" && cpack -G DEB)
+    run_tests "$ROOT/build" -L package
+    ls "$ROOT"/build/package/*.deb
+    ;;
 bench)
     prepare_machine
     build_normal
@@ -170,7 +189,7 @@ bench)
     done
     ;;
 *)
-    echo "usage: $0 test [--asan] [-DNAME=VALUE...] [ctest arguments...] | run [-DNAME=VALUE...] [arguments...] | bench [-DNAME=VALUE...]" >&2
+    echo "usage: $0 test [--asan] [-DNAME=VALUE...] [ctest arguments...] | run [-DNAME=VALUE...] [arguments...] | bench [-DNAME=VALUE...] | package [-DNAME=VALUE...]" >&2
     exit 2
     ;;
 esac
