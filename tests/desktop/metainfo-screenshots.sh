@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The screenshots the AppStream metainfo names, taken of the real program under a real X server
-# (Xvfb) and window manager (openbox), in English: each image address's file name says which
-# window to show, and the window must be painted before it is taken. A name this script does not
-# know fails, so the metainfo and its images cannot drift apart.
+# (Xvfb) and window manager (openbox): each image address's file name says which window to show,
+# its xml:lang the language (English without one), and the window must be painted before it is
+# taken. The image goes to the address's path below /screenshots/ in OUT_DIR. A name this script
+# does not know fails, so the metainfo and its images cannot drift apart.
 #
 #   metainfo-screenshots.sh QORVEX METAINFO OUT_DIR
 #
@@ -31,7 +32,7 @@ hand_off() {
     cat >"$QORVEX_GROUP_DIR/SharedData.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>outPath</key><string>$WORK/Holiday photos</string><key>files</key><array><string>$WORK/Holiday photos</string></array></dict></plist>
+<plist version="1.0"><dict><key>outPath</key><string>$WORK</string><key>files</key><array><string>$WORK/Holiday photos</string></array></dict></plist>
 PLIST
 }
 
@@ -51,11 +52,11 @@ open_archive_tree() {
     xdotool key Down Right
 }
 
-# shoot NAME ARRANGE [QORVEX ARGUMENTS...]: ARRANGE runs once the window is painted.
+# shoot FILE ARRANGE [QORVEX ARGUMENTS...]: ARRANGE runs once the window is painted.
 shoot() {
     local name=$1 arrange=$2
     shift 2
-    LANG=en_US.UTF-8 "$QORVEX" "$@" >"$WORK/qorvex.log" 2>&1 &
+    LANG=$SHOT_LANG "$QORVEX" "$@" >"$WORK/qorvex.log" 2>&1 &
     QORVEX_PID=$!
     PIDS+=("$QORVEX_PID")
     wait_for find_window || fail "$name: no window came"
@@ -64,20 +65,29 @@ shoot() {
     xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
     "$arrange"
     sleep 1
-    import -frame -window "$WINDOW" "$OUT/$name.png" || fail "$name: import failed"
+    mkdir -p "$(dirname "$OUT/$name")"
+    import -frame -window "$WINDOW" "$OUT/$name" || fail "$name: import failed"
     painted "$WINDOW" || fail "$name: the window is not painted"
     kill "$QORVEX_PID"
     wait_for exited || fail "$name: qorvex did not end"
 }
 
-names=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\)\.png</image>.*|\1|p' "$METAINFO")
-[ -n "$names" ] || fail "the metainfo names no PNG screenshots"
-for name in $names; do
-    case "$name" in
-    main-window) shoot "$name" true ;;
-    file-manager) shoot "$name" open_archive_tree -- "$WORK/Holiday photos.7z" ;;
-    compress-options) hand_off && shoot "$name" true QorCompress:// ;;
-    *) fail "no way to take the screenshot $name.png the metainfo names" ;;
+# One line an image: its language (- for none) and its path below /screenshots/.
+mapfile -t images < <(sed -n 's|.*<image\( xml:lang="\([^"]*\)"\)\?>[^<]*/screenshots/\([^<]*\.png\)</image>.*|\2 \3|p' "$METAINFO" |
+    sed 's/^ /- /')
+[ ${#images[@]} -gt 0 ] || fail "the metainfo names no PNG screenshots"
+for image in "${images[@]}"; do
+    read -r lang file <<<"$image"
+    case "$lang" in
+    -) SHOT_LANG=en_US.UTF-8 ;;
+    zh-CN) SHOT_LANG=zh_CN.UTF-8 ;;
+    *) fail "no interface in the language $lang of $file" ;;
     esac
-    echo "$OUT/$name.png"
+    case "$(basename "$file" .png)" in
+    main-window) shoot "$file" true ;;
+    file-manager) shoot "$file" open_archive_tree -- "$WORK/Holiday photos.7z" ;;
+    compress-options) hand_off && shoot "$file" true QorCompress:// ;;
+    *) fail "no way to take the screenshot $file the metainfo names" ;;
+    esac
+    echo "$OUT/$file"
 done
