@@ -7,6 +7,7 @@
 
 #include "AutoOpenFolderCheckBox.h"
 #include "DefaultAssociationData.h"
+#include "FormatCollectionView.h"
 #include "FormatCollectionViewItem.h"
 #include "PrimaryButton.h"
 
@@ -60,8 +61,7 @@ HomeSettingViewController::HomeSettingViewController(LayoutResource::Key)
     layout->addWidget(sectionTitle(tr("文件关联"), this));
     layout->addWidget(m_defaultAssociation);
     layout->addLayout(selectRow);
-    layout->addWidget(grid);
-    layout->addStretch();
+    layout->addWidget(grid, 1);
     layout->addLayout(confirmRow);
 }
 
@@ -86,7 +86,7 @@ QWidget* HomeSettingViewController::makeFormatGrid() {
                          static_cast<int>(i % kGridColumns));
         m_formatCells << cell;
     }
-    return grid;
+    return new FormatCollectionView(grid, this);
 }
 
 void HomeSettingViewController::reloadFormatList() {

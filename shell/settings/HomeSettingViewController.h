@@ -14,7 +14,6 @@ class FormatCollectionViewItem;
 class QAbstractButton;
 class QCheckBox;
 class QPushButton;
-class QWidget;
 
 class HomeSettingViewController : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "QorSettingSplitViewController.h"
+#include "WindowPlacement.h"
 
 QPointer<SettingWindowController> SettingWindowController::s_open;
 
@@ -13,7 +14,6 @@ SettingWindowController::SettingWindowController(LayoutResource::Key)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitItem);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 SettingWindowController* SettingWindowController::showSettings() {
@@ -21,6 +21,14 @@ SettingWindowController* SettingWindowController::showSettings() {
         s_open = BaseWindowController::initWithDialogName<SettingWindowController>();
     s_open->showDialog();
     return s_open;
+}
+
+// The window opens as large as its pages ask, but never larger than the screen's free area.
+void SettingWindowController::placeWindow() {
+    const QRect available =
+        WindowPlacement::availableFor(this).marginsRemoved(WindowPlacement::frameMarginsOf(this));
+    resize(sizeHint().boundedTo(available.size()));
+    BaseWindowController::placeWindow();
 }
 
 void SettingWindowController::windowWillClose() {

@@ -19,6 +19,7 @@ public:
     QorSettingSplitViewController* splitItem() const { return m_splitItem; }
 
 protected:
+    void placeWindow() override;
     void windowWillClose() override;
 
 private:
