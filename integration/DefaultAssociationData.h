@@ -3,7 +3,6 @@
 // registry (claiming a type, or giving it back to a system application).
 #pragma once
 
-#include <QCoreApplication>
 #include <QMap>
 #include <QMimeType>
 #include <QString>

@@ -1024,7 +1024,7 @@ Enter the password to continue.</translation>
     </message>
     <message>
         <source>Qorvex 还不是 7z、rar 和 zip 文件的默认打开方式。设为默认后，双击压缩文件即可用 Qorvex 打开。</source>
-        <translation>Qorvex does not open 7z, rar and zip files yet. Make it the default, and a double-click on an archive opens it in Qorvex.</translation>
+        <translation>Qorvex is not yet the default application for 7z, rar and zip files. Make it the default, and a double-click on an archive opens it in Qorvex.</translation>
     </message>
 </context>
 <context>
