@@ -74,6 +74,16 @@ TEST_F(SettingsTest, TheGeneralPageShowsTheStoredChoices) {
     EXPECT_EQ(list->list()->item(0)->text(), Tr("LeftSettingViewController", "基本设置"));
     for (SettingPage shown : list->pages())
         EXPECT_TRUE(LayoutResource::knows(LeftSettingViewController::identifierOf(shown)));
+
+    // Chosen again, a page is made anew from the stores: a tick left unconfirmed is gone.
+    Tick(Cell(page, QStringLiteral("jar")));
+    QPointer<HomeSettingViewController> old = page;
+    window->splitItem()->buttonClicked(SettingPage::General);
+    page = qobject_cast<HomeSettingViewController*>(window->splitItem()->rightItem());
+    ASSERT_TRUE(page);
+    EXPECT_NE(page, old.data());
+    EXPECT_FALSE(Cell(page, QStringLiteral("jar"))->isChecked());
+    EXPECT_TRUE(WaitFor([&] { return old.isNull(); }));
 }
 
 struct GridCase {
