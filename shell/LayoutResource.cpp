@@ -1,5 +1,6 @@
 #include "LayoutResource.h"
 
+#include <algorithm>
 #include <array>
 
 #include "CompressViewController.h"
@@ -8,14 +9,20 @@
 #include "DecompressViewController.h"
 #include "FileManagerViewController.h"
 #include "FileTableCellView.h"
+#include "FormatCollectionViewItem.h"
+#include "HomeSettingViewController.h"
 #include "HomeViewController.h"
+#include "LeftSettingViewController.h"
 #include "LeftViewController.h"
 #include "PasswordDialog.h"
 #include "PasswordExtractDialog.h"
 #include "PictureCompressViewController.h"
 #include "ProgressDialog.h"
 #include "QorAboutDialog.h"
+#include "QorSettingSplitViewController.h"
 #include "QorSplitViewController.h"
+#include "SetDefaultAppDialog.h"
+#include "SettingWindowController.h"
 #include "TitleViewController.h"
 
 namespace {
@@ -41,4 +48,11 @@ QWidget* LayoutResource::instantiate(const QString& identifier) {
             return entry.make();
     }
     return nullptr;
+}
+
+bool LayoutResource::knows(const QString& identifier) {
+    const auto& entries = entriesOf(Pages());
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const Entry& entry) {
+        return identifier == QLatin1String(entry.identifier);
+    });
 }

@@ -12,12 +12,18 @@ class CreateDecompressDialog;
 class DecompressViewController;
 class FileManagerViewController;
 class FileTableCellView;
+class FormatCollectionViewItem;
+class HomeSettingViewController;
 class HomeViewController;
+class LeftSettingViewController;
 class LeftViewController;
 class PasswordDialog;
 class PictureCompressViewController;
 class QorAboutDialog;
+class QorSettingSplitViewController;
 class QorSplitViewController;
+class SetDefaultAppDialog;
+class SettingWindowController;
 class TitleViewController;
 class PasswordExtractDialog;
 class ProgressDialog;
@@ -40,7 +46,9 @@ public:
                        QorSplitViewController, LeftViewController, TitleViewController,
                        HomeViewController, PictureCompressViewController, FileTableCellView,
                        CompressViewController, CreateCompressDialog, CreateDecompressDialog,
-                       DecompressViewController, FileManagerViewController>;
+                       DecompressViewController, FileManagerViewController, SettingWindowController,
+                       QorSettingSplitViewController, LeftSettingViewController,
+                       HomeSettingViewController, FormatCollectionViewItem, SetDefaultAppDialog>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;
@@ -52,4 +60,5 @@ public:
 
     // A new controller for the identifier, owned by the caller; null for an unknown identifier.
     static QWidget* instantiate(const QString& identifier);
+    static bool knows(const QString& identifier);
 };

@@ -473,6 +473,33 @@
     </message>
 </context>
 <context>
+    <name>HomeSettingViewController</name>
+    <message>
+        <source>将 Qorvex 设为默认解压软件</source>
+        <translation>Make Qorvex the default archive manager</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>关联以下格式：</source>
+        <translation>Open these formats with Qorvex:</translation>
+    </message>
+    <message>
+        <source>解压</source>
+        <translation>Extraction</translation>
+    </message>
+    <message>
+        <source>文件关联</source>
+        <translation>File associations</translation>
+    </message>
+</context>
+<context>
     <name>HomeViewController</name>
     <message>
         <source>高速压缩，智能解压，拖动文件到对应功能即可</source>
@@ -541,6 +568,21 @@
     <message>
         <source>此界面应导入压缩文件</source>
         <translation>Only archives can be added here</translation>
+    </message>
+</context>
+<context>
+    <name>LeftSettingViewController</name>
+    <message>
+        <source>基本设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>右键设置</source>
+        <translation>Context menu</translation>
+    </message>
+    <message>
+        <source>反馈建议</source>
+        <translation>Feedback</translation>
     </message>
 </context>
 <context>
@@ -953,6 +995,43 @@ Enter the password to continue.</translation>
     <message>
         <source>选择文件夹</source>
         <translation>Choose a Folder</translation>
+    </message>
+</context>
+<context>
+    <name>SetDefaultAppDialog</name>
+    <message>
+        <source>默认解压软件</source>
+        <translation>Default archive manager</translation>
+    </message>
+</context>
+<context>
+    <name>SetDefaultAppView</name>
+    <message>
+        <source>设为默认</source>
+        <translation>Make default</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Not now</translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation>Don’t remind me again</translation>
+    </message>
+    <message>
+        <source>将 Qorvex 设为默认解压软件？</source>
+        <translation>Make Qorvex your default archive manager?</translation>
+    </message>
+    <message>
+        <source>Qorvex 还不是 7z、rar 和 zip 文件的默认打开方式。设为默认后，双击压缩文件即可用 Qorvex 打开。</source>
+        <translation>Qorvex is not yet the default application for 7z, rar and zip files. Make it the default, and a double-click on an archive opens it in Qorvex.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingWindowController</name>
+    <message>
+        <source>设置中心</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -11,11 +10,10 @@
 #include "AlertBox.h"
 #include "BaseWindowController.h"
 #include "QorAboutDialog.h"
+#include "SettingWindowController.h"
 #include "ShellIcons.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPages, "qorvex.shell.pages")
 
 constexpr int kIconSize = 16;
 
@@ -101,7 +99,7 @@ void TitleViewController::moreButtonClicked() {
 
 void TitleViewController::menuItemClicked(QAction* item) {
     if (item->text() == tr("设置中心")) {
-        qCInfo(lcPages) << "no settings window in this build";
+        SettingWindowController::showSettings();
         return;
     }
     BaseWindowController::initWithDialogName<QorAboutDialog>()->showDialog();

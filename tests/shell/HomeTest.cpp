@@ -21,6 +21,7 @@
 #include "QorAlert.h"
 #include "QorSplitViewController.h"
 #include "QorView.h"
+#include "SettingWindowController.h"
 #include "ShellTest.h"
 #include "TestSupport.h"
 
@@ -274,15 +275,20 @@ TEST_F(MainWindowTest, APageAlertWaitsForItsAnswer) {
     }
 }
 
-TEST_F(MainWindowTest, TheMoreMenuOpensTheAboutWindowOnly) {
+TEST_F(MainWindowTest, TheMoreMenuOpensOneSettingsWindowAndTheAboutWindow) {
     QMenu* menu = window->rightItem()->moreMenu();
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), Tr("TitleViewController", "设置中心"));
     EXPECT_EQ(actions[1]->text(), Tr("TitleViewController", "关于我们"));
     actions[0]->trigger();
+    SettingWindowController* settings = WaitForWindow<SettingWindowController>();
+    ASSERT_TRUE(settings);
+    actions[0]->trigger();
     RunFor(50);
-    EXPECT_TRUE(VisibleWindows<QorAboutDialog>().isEmpty()) << "no settings window yet";
+    EXPECT_EQ(VisibleWindows<SettingWindowController>(), QList<SettingWindowController*>{settings})
+        << "asked again, the open one comes to the front";
+    EXPECT_TRUE(VisibleWindows<QorAboutDialog>().isEmpty());
     actions[1]->trigger();
     QorAboutDialog* about = WaitForWindow<QorAboutDialog>();
     ASSERT_TRUE(about);
