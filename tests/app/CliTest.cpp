@@ -592,6 +592,74 @@ TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {
     }
 }
 
+// A compressed tar is extracted, listed and tested through to the tar's files, whichever
+// compressor made it; a stream of anything else still gives its one file.
+TEST(Cli, CompressedTarsGiveTheirFiles) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    WriteFile(dir / "notes.txt", "not a tar");
+    const std::string make = "tar -cf s.tar src && gzip -k notes.txt && "
+                             "gzip -c s.tar > s.tar.gz && gzip -nc s.tar > s.tgz && "
+                             "bzip2 -c s.tar > s.tar.bz2 && bzip2 -c s.tar > s.tbz2 && "
+                             "xz -c s.tar > s.tar.xz && xz -c s.tar > s.txz && "
+                             "zstd -qc s.tar > s.tar.zst && lzma -c s.tar > s.tar.lzma";
+    ASSERT_EQ(RunProgram("/bin/sh", {"-c", make}, {}, dir.Path()).status, 0);
+    for (const char* name : {"s.tar.gz", "s.tgz", "s.tar.bz2", "s.tbz2", "s.tar.xz", "s.txz",
+                             "s.tar.zst", "s.tar.lzma"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir / "out" / name;
+        const ProcessResult extracted = Cli({"x", (dir / name).string(), "-o", out.string()});
+        EXPECT_EQ(extracted.status, 0) << extracted.err;
+        ExpectSameFiles(src, out / "src");
+        const ProcessResult listed = Cli({"l", (dir / name).string()});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("src/中文 目录/报告.txt"), std::string::npos) << listed.out;
+        EXPECT_EQ(listed.out.find("s.tar"), std::string::npos) << listed.out;
+        EXPECT_EQ(Cli({"t", (dir / name).string()}).status, 0);
+    }
+    const ProcessResult plain =
+        Cli({"x", (dir / "notes.txt.gz").string(), "-o", (dir / "plain").string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(TreeOf(dir / "plain"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFile(dir / "plain" / "notes.txt"), "not a tar");
+}
+
+// The compressed stream's own damage is named, in the user's language, and fails the command.
+TEST(Cli, ADamagedCompressedTarSaysWhy) {
+    TempDir dir;
+    MakeNames(dir);
+    ASSERT_EQ(
+        RunProgram("/bin/sh", {"-c", "tar -cf - src | gzip -c > s.tar.gz"}, {}, dir.Path()).status,
+        0);
+    const std::string whole = ReadFile(dir / "s.tar.gz");
+    std::string flipped = whole;
+    flipped[whole.size() / 2] = static_cast<char>(flipped[whole.size() / 2] ^ 0x55);
+    WriteFile(dir / "flipped.tar.gz", flipped);
+    WriteFile(dir / "cut.tar.gz", whole.substr(0, whole.size() - 3000));
+    struct Case {
+        const char* lang;
+        const char* archive;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "flipped.tar.gz", "flipped.tar.gz: error: Data error"},
+        {"zh_CN.UTF-8", "flipped.tar.gz", "flipped.tar.gz：错误：数据错误"},
+        {"en_US.UTF-8", "cut.tar.gz", "cut.tar.gz: error: Unexpected end of archive"},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = (dir / c.archive).string();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"l", archive},
+                 {"x", archive, "-o", (dir / "out" / c.lang / c.archive).string()},
+                 {"t", archive}}) {
+            SCOPED_TRACE(std::string(c.lang) + " " + args[0] + " " + c.archive);
+            const ProcessResult result = CliIn(c.lang, args);
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        }
+    }
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

@@ -108,6 +108,27 @@ TEST_F(ListBridge, EntriesInTheRunnersOrderWithTheirTexts) {
     EXPECT_EQ(files[4]->fileName(), QStringLiteral("报告.txt"));
 }
 
+// The file manager's tree of a compressed tar holds the tar's entries, not the tar.
+TEST_F(ListBridge, CompressedTarShowsTheTarsEntries) {
+    ZoneGuard zone("XYZ-8");
+    MakeFile("a/b/c.txt", "hello", kNewest);
+    MakeFile(QStringLiteral("中文/报告.txt"), "x", kOlder);
+    QProcess tar;
+    tar.setWorkingDirectory(m_dir.filePath("src"));
+    tar.start("/bin/sh", {"-c", "tar -cf - a 中文 | gzip -c > ../t.tar.gz"});
+    ASSERT_TRUE(tar.waitForFinished(60000));
+    ASSERT_EQ(tar.exitCode(), 0);
+
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    lister->ListArchive(m_dir.filePath("t.tar.gz"));
+    const QorFileList files = lister->files();
+    EXPECT_EQ(Paths(files), (QStringList{"a/b/c.txt", "a/b/", "a/", QStringLiteral("中文/报告.txt"),
+                                         QStringLiteral("中文/")}));
+    ASSERT_EQ(files.size(), 5);
+    EXPECT_EQ(files[0]->byteSize(), 5u);
+    EXPECT_EQ(files[0]->fileModificationDate(), "2021/03/04 13:06:08");
+}
+
 // The engine's 0 is no date at all, not the first day of 1601.
 TEST_F(ListBridge, EntryWithoutTimeHasNoDate) {
     MakeFile("a/x.txt", "x", kNewest);
