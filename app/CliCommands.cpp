@@ -250,8 +250,14 @@ int CliCommands::compress(const QStringList& arguments) {
     const std::vector<CliFailure> skipped = progress->skippedSources();
     CliReport::skippedSources(skipped);
     const std::vector<bool> outcomes = progress->outcomes();
-    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end())
-        return Failure("compression failed");
+    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end()) {
+        const std::vector<CliFailure> failures = progress->archiveFailures();
+        if (failures.empty())
+            CliReport::compressionFailed(CliFailure{KFailureCause::Unknown, target, QString()});
+        for (const CliFailure& failure : failures)
+            CliReport::compressionFailed(failure);
+        return kExitFailed;
+    }
     // Written without some sources: a script must see that the archive is not all it asked for.
     return skipped.empty() ? kExitOk : kExitFailed;
 }

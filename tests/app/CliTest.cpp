@@ -660,6 +660,29 @@ TEST(Cli, ADamagedCompressedTarSaysWhy) {
     }
 }
 
+// A compression that fails says so, and why, in the user's language.
+TEST(Cli, AFailedCompressionIsToldInTheUsersLanguage) {
+    TempDir dir;
+    WriteFile(dir / "f.txt", "f");
+    WriteFile(dir / "file", "a file, not a folder");
+    const std::string archive = (dir / "file" / "out.7z").string();
+    const struct {
+        const char* lang;
+        std::string said;
+        std::string bar;
+    } cases[] = {
+        {"en_US.UTF-8", archive + ": compression failed: ", "] failed"},
+        {"zh_CN.UTF-8", archive + "：压缩失败：", "] 失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const ProcessResult result = CliIn(c.lang, {"a", archive, (dir / "f.txt").string()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find(c.bar), std::string::npos) << result.out;
+    }
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");
