@@ -19,6 +19,7 @@
 #include "KCheckCallBack.h"
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
+#include "KNamedArchive.h"
 #include "KStreamedTar.h"
 #include "KStringConvert.h"
 #include "KUpdateCallBack.h"
@@ -166,6 +167,7 @@ HRESULT RunList(KCommandContext& context, KListCallBack& callback) {
         COpenOptions open = OpenOptionsFor(context, path);
         if (link.Open_Strict(open, &callback) != S_OK)
             continue;
+        KNamedArchive::Apply(*context.codecs, link.Arcs.Back());
         CProxyArc proxy;
         if (proxy.Load(*link.GetArc(), nullptr) != S_OK)
             continue;

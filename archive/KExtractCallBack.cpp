@@ -5,6 +5,7 @@
 
 #include "KArcProblems.h"
 #include "KCallBackLocks.h"
+#include "KNamedArchive.h"
 #include "KStreamFeed.h"
 
 namespace {
@@ -100,10 +101,15 @@ HRESULT KExtractCallBack::BeforeOpen(const wchar_t* name, bool testMode) {
     return m_pTarget ? m_pTarget->BeforeOpen(name, testMode) : S_OK;
 }
 
-HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink& link, const wchar_t* name,
-                                     HRESULT result) {
+HRESULT KExtractCallBack::OpenResult(const CCodecs* codecs, const CArchiveLink& link,
+                                     const wchar_t* name, HRESULT result) {
     m_vecReported.clear();
     m_pOpenLink = nullptr;
+    // The engine hands over the link it has just opened, its own object, before it reads a single
+    // name for the choice of entries or the files it writes: the one moment to put the names'
+    // decoder in front of the archive.
+    if (result == S_OK && codecs && link.IsOpen)
+        KNamedArchive::Apply(*codecs, const_cast<CArc&>(link.Arcs.Back()));
     if (!m_pTarget)
         return S_OK;
     const HRESULT answer = m_pTarget->OpenResult(name, result);

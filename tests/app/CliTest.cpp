@@ -683,6 +683,37 @@ TEST(Cli, AFailedCompressionIsToldInTheUsersLanguage) {
     }
 }
 
+// Zip names in a Windows code page: guessed, or read in the charset --name-encoding names.
+TEST(Cli, ZipNamesInAWindowsCodePage) {
+    TempDir dir;
+    WriteFile(dir / "gbk.zip", MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"}}));
+    WriteFile(dir / "kr.zip", MakeZip({{Encoded("EUC-KR", "한국어.txt"), "k"}}));
+    const std::string gbk = (dir / "gbk.zip").string();
+    const std::string kr = (dir / "kr.zip").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } listings[] = {
+        {{"l", gbk}, 0, "中文文件夹/报告.txt"},
+        {{"l", kr}, 0, "茄惫绢.txt"},
+        {{"l", kr, "--name-encoding", "EUC-KR"}, 0, "한국어.txt"},
+        {{"l", kr, "--name-encoding", "no-such-charset"}, 2, ""},
+    };
+    for (const auto& c : listings) {
+        SCOPED_TRACE(c.args.back());
+        const ProcessResult result = Cli(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(Cli({"x", kr, "--name-encoding", "EUC-KR", "-o", (dir / "kr").string()}).status, 0);
+    EXPECT_EQ(TreeOf(dir / "kr"), std::vector<std::string>{"한국어.txt"});
+    EXPECT_EQ(
+        Cli({"x", gbk, "--entry", "中文文件夹/报告.txt", "-o", (dir / "gbk").string()}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "gbk" / "中文文件夹" / "报告.txt"), "report");
+    EXPECT_EQ(Cli({"t", gbk}).status, 0);
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

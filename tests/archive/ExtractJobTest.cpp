@@ -670,6 +670,24 @@ TEST_F(ExtractJob, ACompressedTarGivesItsFilesInOneJob) {
     }
 }
 
+// The job, as the windows and the preview run it, writes a GBK zip's names decoded and finds a
+// chosen entry by its decoded name.
+TEST_F(ExtractJob, ZipNamesInAWindowsCodePageAreDecoded) {
+    WriteFile(dir / "gbk.zip", MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"},
+                                        {Encoded("GBK", "说明.txt"), "readme"}}));
+    auto whole = std::make_shared<RecordingExtractFront>();
+    RunJob(whole, dir / "whole", {dir / "gbk.zip"});
+    ExpectOutcomes(whole->log.Percents(), 1, 0);
+    EXPECT_EQ(TreeOf(dir / "whole"),
+              (std::vector<std::string>{"中文文件夹", "中文文件夹/报告.txt", "说明.txt"}));
+
+    auto chosen = std::make_shared<RecordingExtractFront>();
+    RunJob(chosen, dir / "chosen", {dir / "gbk.zip"}, {L"中文文件夹/报告.txt"});
+    ExpectOutcomes(chosen->log.Percents(), 1, 0);
+    EXPECT_EQ(ReadFile(dir / "chosen" / "中文文件夹" / "报告.txt"), "report");
+    EXPECT_FALSE(fs::exists(dir / "chosen" / "说明.txt"));
+}
+
 class ExtractProgress : public ::testing::Test {
 protected:
     int32_t Complete(uint64_t done, uint64_t at) {

@@ -235,6 +235,59 @@ TEST(Runner, CompressedFileThatIsNoTarGivesTheFile) {
     }
 }
 
+// Zip names written without the UTF-8 flag in a Windows code page come out decoded, the same in
+// the listing, on disk and when an entry is chosen by that name.
+TEST(Runner, ZipNamesWithoutUtf8AreDecoded) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"gbk",
+         {{Encoded("GBK", "中文文件夹/报告.txt"), "report"},
+          {Encoded("GBK", "说明.txt"), "readme"}},
+         {"说明.txt", "中文文件夹/报告.txt", "中文文件夹/"}},
+        // The half-width katakana are no GB18030, and the full-width ones no EUC-KR.
+        {"sjis", {{Encoded("SHIFT_JIS", "日本語/ﾃｽﾄ.txt"), "test"}}, {"日本語/ﾃｽﾄ.txt", "日本語/"}},
+        {"utf8 and gbk",
+         {{"中文/a.txt", "utf8"}, {Encoded("GBK", "中文/报告.txt"), "gbk"}},
+         {"中文/a.txt", "中文/报告.txt", "中文/"}},
+        // Korean decodes as GB18030 too: the guess cannot tell, GB18030 comes first.
+        {"euc-kr", {{Encoded("EUC-KR", "한국어.txt"), "k"}}, {"茄惫绢.txt"}},
+        {"no charset", {{"\xFF\xFE.txt", "x"}}, {"%FF%FE.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "names.zip", MakeZip(c.members));
+        RecordingList list;
+        EXPECT_EQ(List(dir / "names.zip", list), 0u);
+        EXPECT_EQ(list.Paths(), c.listed);
+
+        KArchive archive;
+        const std::wstring path = W(dir / "names.zip");
+        const std::wstring out = W(dir / "out");
+        const wchar_t* archives[] = {path.c_str()};
+        RecordingExtract extract;
+        EXPECT_EQ(archive.Extract(ExtractRequest{archives, 1, out.c_str(), nullptr}, &extract), 0u);
+        std::vector<std::string> written;
+        for (const std::string& listed : c.listed)
+            written.push_back(listed.back() == '/' ? listed.substr(0, listed.size() - 1) : listed);
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(TreeOf(dir / "out"), written);
+
+        const std::wstring chosenName = KFromUtf8(c.listed.front());
+        const wchar_t* items[] = {chosenName.c_str()};
+        const std::wstring chosen = W(dir / "chosen");
+        RecordingExtract extractItems;
+        EXPECT_EQ(archive.ExtractItems(
+                      ExtractItemsRequest{path.c_str(), items, 1, chosen.c_str(), nullptr},
+                      &extractItems),
+                  0u);
+        EXPECT_TRUE(fs::is_regular_file(dir / "chosen" / c.listed.front()));
+    }
+}
+
 TEST(Runner, ListingReportsPathsThatAreNoArchives) {
     TempDir dir;
     WriteFile(dir / "damaged.7z", RandomBytes(4096, 1));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iconv.h>
 #include <random>
 #include <stdexcept>
 #include <sys/mount.h>
@@ -187,6 +188,23 @@ std::string WithBadTarHeader(std::string tar, const std::string& member) {
         }
     }
     throw std::invalid_argument("no such member in the tar");
+}
+
+std::string Encoded(const std::string& charset, const std::string& utf8) {
+    const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("unknown charset " + charset);
+    std::string out(utf8.size() * 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t converted = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (converted == static_cast<size_t>(-1))
+        throw std::runtime_error(utf8 + " has no form in " + charset);
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {
