@@ -103,39 +103,45 @@ KStreamedTar::~KStreamedTar() {
 }
 
 bool KStreamedTar::Open(COpenOptions open, IOpenCallbackUI* callback) {
-    if (!MayBeStream(open.filePath) || m_link.Open_Strict(open, callback) != S_OK ||
-        m_link.Arcs.Size() != 1)
+    if (!MayBeStream(open.filePath) || m_link.Open_Strict(open, callback) != S_OK)
         return false;
-    const CArc& stream = m_link.Arcs.Front();
-    UInt32 count = 0;
-    if (stream.FormatIndex < 0 ||
-        !IsStreamFormat(open.codecs->Formats[static_cast<unsigned>(stream.FormatIndex)].Name) ||
-        stream.Archive->GetNumberOfItems(&count) != S_OK || count != 1)
-        return false;
-    CArc tar;
-    if (stream.GetItem_Path(0, tar.Path) != S_OK || !EndsWithTar(tar.Path))
-        return false;
+    UString tarPath;
     const int tarFormat = open.codecs->FindFormatForArchiveType(UString(L"tar"));
-    if (tarFormat < 0)
+    if (tarFormat < 0 || !HoldsTar(*open.codecs, tarPath))
         return false;
-
-    m_pFeed = new KStreamFeed;
-    m_feedHolder = m_pFeed;
-    if (m_pFeed->Start(stream.Archive, m_pDecoded) != S_OK) {
+    if (!OpenTar(open, tarFormat, tarPath)) {
         Close();
         return false;
     }
+    m_strPath = open.filePath;
+    return true;
+}
+
+bool KStreamedTar::HoldsTar(const CCodecs& codecs, UString& tarPath) const {
+    if (m_link.Arcs.Size() != 1)
+        return false;
+    const CArc& stream = m_link.Arcs.Front();
+    UInt32 count = 0;
+    return stream.FormatIndex >= 0 &&
+           IsStreamFormat(codecs.Formats[static_cast<unsigned>(stream.FormatIndex)].Name) &&
+           stream.Archive->GetNumberOfItems(&count) == S_OK && count == 1 &&
+           stream.GetItem_Path(0, tarPath) == S_OK && EndsWithTar(tarPath);
+}
+
+bool KStreamedTar::OpenTar(const COpenOptions& open, int tarFormat, const UString& tarPath) {
+    const CArc& stream = m_link.Arcs.Front();
+    m_pFeed = new KStreamFeed;
+    m_feedHolder = m_pFeed;
+    if (m_pFeed->Start(stream.Archive, m_pDecoded) != S_OK)
+        return false;
     // The tar's own signature check on its first header: a stream of anything else (named
     // ".tar" or not) is left to the ordinary open, which gives the decoded file as it is.
     auto* peeked = new KPeekedStream(m_pDecoded);
     CMyComPtr<ISequentialInStream> tarStream(peeked);
     const CArcInfoEx& tarInfo = open.codecs->Formats[static_cast<unsigned>(tarFormat)];
     if (peeked->Peek(kTarHeaderSize) != S_OK || !tarInfo.IsArcFunc ||
-        tarInfo.IsArcFunc(peeked->Head().data(), peeked->Head().size()) != k_IsArc_Res_YES) {
-        tarStream.Release();
-        Close();
+        tarInfo.IsArcFunc(peeked->Head().data(), peeked->Head().size()) != k_IsArc_Res_YES)
         return false;
-    }
     CIntVector noExclusions;
     COpenOptions inner;
     inner.props = open.props;
@@ -143,17 +149,14 @@ bool KStreamedTar::Open(COpenOptions open, IOpenCallbackUI* callback) {
     inner.openType.FormatIndex = tarFormat;
     inner.excludedFormats = &noExclusions;
     inner.seqStream = tarStream;
-    inner.filePath = tar.Path;
+    inner.filePath = tarPath;
+    CArc tar;
+    tar.Path = tarPath;
     tar.SubfileIndex = 0;
-    if (tar.OpenStream(inner) != S_OK || !tar.Archive) {
-        tar.Archive.Release();
-        tarStream.Release();
-        Close();
+    if (tar.OpenStream(inner) != S_OK || !tar.Archive)
         return false;
-    }
     stream.GetItem_MTime(0, tar.MTime);
     m_link.Arcs.Add(tar);
-    m_strPath = open.filePath;
     return true;
 }
 

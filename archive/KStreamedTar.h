@@ -31,6 +31,10 @@ public:
     HRESULT List(KListCallBack& callback);
 
 private:
+    // True when the opened archive is one compressed stream whose entry is named as a tar.
+    bool HoldsTar(const CCodecs& codecs, UString& tarPath) const;
+    // Starts the decoder and opens the tar on its output as the link's second level.
+    bool OpenTar(const COpenOptions& open, int tarFormat, const UString& tarPath);
     // Reads what the tar left of the stream, so that the decoder's own checks (the checksum at
     // the very end) run, and waits for it.
     std::optional<KArchiveProblem> Finish();

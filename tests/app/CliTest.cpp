@@ -604,8 +604,9 @@ TEST(Cli, CompressedTarsGiveTheirFiles) {
                              "xz -c s.tar > s.tar.xz && xz -c s.tar > s.txz && "
                              "zstd -qc s.tar > s.tar.zst && lzma -c s.tar > s.tar.lzma";
     ASSERT_EQ(RunProgram("/bin/sh", {"-c", make}, {}, dir.Path()).status, 0);
+    WriteFile(dir / "s.tar.Z", CompressZ(ReadFile(dir / "s.tar")));
     for (const char* name : {"s.tar.gz", "s.tgz", "s.tar.bz2", "s.tbz2", "s.tar.xz", "s.txz",
-                             "s.tar.zst", "s.tar.lzma"}) {
+                             "s.tar.zst", "s.tar.lzma", "s.tar.Z"}) {
         SCOPED_TRACE(name);
         const fs::path out = dir / "out" / name;
         const ProcessResult extracted = Cli({"x", (dir / name).string(), "-o", out.string()});

@@ -180,6 +180,7 @@ TEST(Runner, CompressedTarIsReadThroughToItsEntries) {
     TempDir dir;
     const fs::path src = MakeSource(dir);
     Shell(dir.Path(), "tar -cf s.tar src");
+    WriteFile(dir / "s.tar.Z", CompressZ(ReadFile(dir / "s.tar")));
     RecordingList plain;
     ASSERT_EQ(List(dir / "s.tar", plain), 0u);
     for (const CompressedTar& c : kCompressedTars) {
