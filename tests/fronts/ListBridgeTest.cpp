@@ -15,6 +15,7 @@
 
 #include "EListArchive.h"
 #include "ListCallBackInterface.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -127,6 +128,20 @@ TEST_F(ListBridge, CompressedTarShowsTheTarsEntries) {
     ASSERT_EQ(files.size(), 5);
     EXPECT_EQ(files[0]->byteSize(), 5u);
     EXPECT_EQ(files[0]->fileModificationDate(), "2021/03/04 13:06:08");
+}
+
+// The file manager's tree shows a GBK zip's names decoded.
+TEST_F(ListBridge, ZipNamesInAWindowsCodePageAreDecodedInTheTree) {
+    using namespace qorvex::test;
+    const QString archive = m_dir.filePath("gbk.zip");
+    WriteFile(archive.toStdString(), MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"}}));
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    lister->ListArchive(archive);
+    const QorFileList files = lister->files();
+    EXPECT_EQ(Paths(files),
+              (QStringList{QStringLiteral("中文文件夹/报告.txt"), QStringLiteral("中文文件夹/")}));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files[0]->fileName(), QStringLiteral("报告.txt"));
 }
 
 // The engine's 0 is no date at all, not the first day of 1601.
