@@ -20,6 +20,7 @@
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
 #include "EListArchive.h"
+#include "KNameDecoder.h"
 
 namespace {
 
@@ -86,6 +87,24 @@ void AddPasswordFile(QCommandLineParser& parser) {
                       "password is asked on the terminal; without a terminal the command "
                       "fails where one is needed.",
                       "FILE"});
+}
+
+void AddNameEncoding(QCommandLineParser& parser) {
+    parser.addOption({"name-encoding",
+                      "Read zip entry names that are not UTF-8 in CHARSET (GB18030, SHIFT_JIS, "
+                      "EUC-KR, CP437, ...) instead of guessing it.",
+                      "CHARSET"});
+}
+
+// The charset of --name-encoding for every archive of the command; a usage error for one that
+// is not known.
+std::optional<int> ApplyNameEncoding(const QCommandLineParser& parser) {
+    if (!parser.isSet("name-encoding"))
+        return std::nullopt;
+    const QString charset = parser.value("name-encoding");
+    if (charset.isEmpty() || !KNameDecoder::ForceCharset(charset.toStdString()))
+        return UsageError("unknown --name-encoding: " + charset);
+    return std::nullopt;
 }
 
 // Lists an archive for a command, asking for the password of encrypted names like the job
@@ -250,8 +269,14 @@ int CliCommands::compress(const QStringList& arguments) {
     const std::vector<CliFailure> skipped = progress->skippedSources();
     CliReport::skippedSources(skipped);
     const std::vector<bool> outcomes = progress->outcomes();
-    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end())
-        return Failure("compression failed");
+    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end()) {
+        const std::vector<CliFailure> failures = progress->archiveFailures();
+        if (failures.empty())
+            CliReport::compressionFailed(CliFailure{KFailureCause::Unknown, target, QString()});
+        for (const CliFailure& failure : failures)
+            CliReport::compressionFailed(failure);
+        return kExitFailed;
+    }
     // Written without some sources: a script must see that the archive is not all it asked for.
     return skipped.empty() ? kExitOk : kExitFailed;
 }
@@ -268,6 +293,7 @@ int CliCommands::extract(const QStringList& arguments) {
                       "terminal the file is skipped.",
                       "rename|replace|skip"});
     AddPasswordFile(parser);
+    AddNameEncoding(parser);
     parser.addPositionalArgument("ARCHIVE", "Archives to extract.", "ARCHIVE...");
     if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
         return *answered;
@@ -295,6 +321,8 @@ int CliCommands::extract(const QStringList& arguments) {
     std::optional<QString> password = PasswordFromFile(parser, status);
     if (status != kExitOk)
         return status;
+    if (const std::optional<int> refused = ApplyNameEncoding(parser))
+        return *refused;
     if (!entries.isEmpty()) {
         // Nothing is extracted when an entry asked for is not in the archive; an archive that
         // does not list is left to the job, which says why.
@@ -343,6 +371,7 @@ int CliCommands::test(const QStringList& arguments) {
     QCommandLineParser parser;
     AddHelp(parser, "Test ARCHIVE: decode every entry and check its CRC, writing nothing.");
     AddPasswordFile(parser);
+    AddNameEncoding(parser);
     parser.addPositionalArgument("ARCHIVE", "The archive to test.");
     if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
         return *answered;
@@ -357,6 +386,8 @@ int CliCommands::test(const QStringList& arguments) {
     const std::optional<QString> password = PasswordFromFile(parser, status);
     if (status != kExitOk)
         return status;
+    if (const std::optional<int> refused = ApplyNameEncoding(parser))
+        return *refused;
 
     auto progress = std::make_shared<CliProgress>(std::nullopt, password);
     auto front = EExtractArchive::create();
@@ -390,6 +421,7 @@ int CliCommands::list(const QStringList& arguments) {
                     "for an entry without one).");
     parser.addOption({"tree", "The entries as a tree below the archive (name, size, type, time)."});
     AddPasswordFile(parser);
+    AddNameEncoding(parser);
     parser.addPositionalArgument("ARCHIVE", "The archive to list.");
     if (const std::optional<int> answered = ParseOrAnswer(parser, arguments))
         return *answered;
@@ -400,6 +432,8 @@ int CliCommands::list(const QStringList& arguments) {
     const std::optional<QString> password = PasswordFromFile(parser, status);
     if (status != kExitOk)
         return status;
+    if (const std::optional<int> refused = ApplyNameEncoding(parser))
+        return *refused;
 
     std::optional<QString> asked;
     const std::shared_ptr<EListArchive> lister = ListForCommand(path, password, asked);

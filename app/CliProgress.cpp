@@ -78,8 +78,7 @@ std::vector<CliFailure> CliProgress::archiveFailures() const {
 
 void CliProgress::draw(double percent, const QString& speed, const QString& remain) {
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
-    const QString state =
-        percent < 0 ? QStringLiteral("failed") : QStringLiteral("%1%").arg(percent, 3, 'f', 0);
+    const QString state = percent < 0 ? tr("失败") : QStringLiteral("%1%").arg(percent, 3, 'f', 0);
     const double shown = percent < 0 ? 0 : percent;
     // The speed and time texts are the progress window's, in the user's language.
     const QString line = QStringLiteral("[%1] %2  %3  %4").arg(Bar(shown), state, speed, remain);

@@ -2,6 +2,7 @@
 // the overwrite and password questions from the switches or on the terminal.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <atomic>
 #include <mutex>
@@ -27,6 +28,8 @@ struct CliFailure {
 };
 
 class CliProgress final : public EECompressArchiveDelegate, public EExtractArchiveDelegate {
+    Q_DECLARE_TR_FUNCTIONS(CliProgress)
+
 public:
     // overwriteAnswer: the answer for every conflict, or nothing to ask (or skip without a
     // terminal). password: the answer for every password question, or nothing to ask.

@@ -51,6 +51,15 @@ void CliReport::extractionFailed(const CliFailure& failure) {
     PrintError(tr("%1：解压缩失败：%2").arg(failure.archive, FailureText::cause(failure.cause)));
 }
 
+void CliReport::compressionFailed(const CliFailure& failure) {
+    const QString cause = FailureText::cause(failure.cause);
+    // The archive itself as the file that failed says nothing more.
+    if (failure.entry.isEmpty() || failure.entry == failure.archive)
+        PrintError(tr("%1：压缩失败：%2").arg(failure.archive, cause));
+    else
+        PrintError(tr("%1：压缩失败：“%2”：%3").arg(failure.archive, failure.entry, cause));
+}
+
 void CliReport::notAnArchiveFile(const QString& path) {
     PrintError(tr("%1：是文件夹，不是压缩包").arg(path));
 }

@@ -23,6 +23,7 @@ public:
     static void testPassed(const QString& archive);
     static void testFailed(const CliFailure& failure);
     static void extractionFailed(const CliFailure& failure);
+    static void compressionFailed(const CliFailure& failure);
     static void notAnArchiveFile(const QString& path);
     static void missingEntry(const QString& archive, const QString& entry);
     static void emptyPasswordFile(const QString& path);

@@ -19,6 +19,8 @@
 #include "KCheckCallBack.h"
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
+#include "KNamedArchive.h"
+#include "KStreamedTar.h"
 #include "KStringConvert.h"
 #include "KUpdateCallBack.h"
 
@@ -157,10 +159,15 @@ HRESULT RunList(KCommandContext& context, KListCallBack& callback) {
 
         callback.m_bPasswordIsDefined = context.options.PasswordEnabled;
         callback.m_strPassword = context.options.Password;
+        if (KStreamedTar streamed; streamed.Open(OpenOptionsFor(context, path), &callback)) {
+            streamed.List(callback);
+            continue;
+        }
         CArchiveLink link;
         COpenOptions open = OpenOptionsFor(context, path);
         if (link.Open_Strict(open, &callback) != S_OK)
             continue;
+        KNamedArchive::Apply(*context.codecs, link.Arcs.Back());
         CProxyArc proxy;
         if (proxy.Load(*link.GetArc(), nullptr) != S_OK)
             continue;
@@ -218,6 +225,16 @@ uint32_t RunExtract(KArchive& self, KCommandContext& context, KExtractCallBack& 
         if (hashes.SetMethods(options.HashMethods) != S_OK)
             return kRefused;
         hashCalc = &hashes;
+    }
+
+    if (KStreamedTar streamed;
+        streamed.Open(OpenOptionsFor(context, context.archivePaths.Front()), &callback)) {
+        NWindows::NFile::NFind::CFileInfo info;
+        const uint64_t packSize =
+            info.Find_FollowLink(us2fs(context.archivePaths.Front())) ? info.Size : 0;
+        const HRESULT result =
+            streamed.Extract(extract, options.Censor.Pairs.Front().Head, callback, packSize);
+        return static_cast<uint32_t>(result);
     }
 
     UString errorMessage;

@@ -5,6 +5,8 @@
 
 #include "KArcProblems.h"
 #include "KCallBackLocks.h"
+#include "KNamedArchive.h"
+#include "KStreamFeed.h"
 
 namespace {
 
@@ -19,13 +21,25 @@ const uint64_t* AsTicks(const FILETIME* time, uint64_t& storage) {
 
 } // namespace
 
+void KExtractCallBack::CountPackedBytes(const KStreamFeed* feed, uint64_t total) {
+    m_pPackedFeed = feed;
+    m_nPackedTotal = total;
+}
+
 Z7_COM7F_IMF(KExtractCallBack::SetTotal(UInt64 total)) {
     Guard guard(KExtractLock());
+    if (m_pPackedFeed)
+        total = m_nPackedTotal;
     return m_pTarget ? m_pTarget->SetTotal(total) : S_OK;
 }
 
 Z7_COM7F_IMF(KExtractCallBack::SetCompleted(const UInt64* completed)) {
     Guard guard(KExtractLock());
+    uint64_t packed = 0;
+    if (m_pPackedFeed && completed) {
+        packed = m_pPackedFeed->PackedDone();
+        completed = &packed;
+    }
     return m_pTarget ? m_pTarget->SetCompleted(completed) : S_OK;
 }
 
@@ -87,10 +101,15 @@ HRESULT KExtractCallBack::BeforeOpen(const wchar_t* name, bool testMode) {
     return m_pTarget ? m_pTarget->BeforeOpen(name, testMode) : S_OK;
 }
 
-HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink& link, const wchar_t* name,
-                                     HRESULT result) {
+HRESULT KExtractCallBack::OpenResult(const CCodecs* codecs, const CArchiveLink& link,
+                                     const wchar_t* name, HRESULT result) {
     m_vecReported.clear();
     m_pOpenLink = nullptr;
+    // The engine hands over the link it has just opened, its own object, before it reads a single
+    // name for the choice of entries or the files it writes: the one moment to put the names'
+    // decoder in front of the archive.
+    if (result == S_OK && codecs && link.IsOpen)
+        KNamedArchive::Apply(*codecs, const_cast<CArc&>(link.Arcs.Back()));
     if (!m_pTarget)
         return S_OK;
     const HRESULT answer = m_pTarget->OpenResult(name, result);
@@ -103,12 +122,16 @@ HRESULT KExtractCallBack::OpenResult(const CCodecs*, const CArchiveLink& link, c
 }
 
 void KExtractCallBack::ReportProblems(const CArchiveLink& link) {
-    for (const KArchiveProblem problem : KArcProblems::Of(link)) {
-        if (std::find(m_vecReported.begin(), m_vecReported.end(), problem) != m_vecReported.end())
-            continue;
-        m_vecReported.push_back(problem);
-        m_pTarget->ArchiveProblem(m_strOpenName.c_str(), problem);
-    }
+    for (const KArchiveProblem problem : KArcProblems::Of(link))
+        ReportProblem(problem);
+}
+
+void KExtractCallBack::ReportProblem(KArchiveProblem problem) {
+    if (!m_pTarget ||
+        std::find(m_vecReported.begin(), m_vecReported.end(), problem) != m_vecReported.end())
+        return;
+    m_vecReported.push_back(problem);
+    m_pTarget->ArchiveProblem(m_strOpenName.c_str(), problem);
 }
 
 HRESULT KExtractCallBack::ThereAreNoFiles() {

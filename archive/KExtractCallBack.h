@@ -9,6 +9,8 @@
 
 #include "IQorArchive.h"
 
+class KStreamFeed;
+
 class KExtractCallBack final : public IFolderArchiveExtractCallback,
                                public IExtractCallbackUI,
                                public IFolderArchiveExtractCallback2,
@@ -35,6 +37,12 @@ public:
     bool m_bPasswordIsDefined = false;
     UString m_strPassword;
 
+    // While a tar is read from a compressed stream the engine counts the tar's bytes, whose total
+    // nobody knows beforehand: the job's progress is then the stream's compressed bytes.
+    void CountPackedBytes(const KStreamFeed* feed, uint64_t total);
+    // A problem of the open archive the engine's flags do not carry; told once, like the others.
+    void ReportProblem(KArchiveProblem problem);
+
 private:
     // Tells the target the problems of the archive it has not heard of yet.
     void ReportProblems(const CArchiveLink& link);
@@ -45,4 +53,6 @@ private:
     const CArchiveLink* m_pOpenLink = nullptr;
     std::wstring m_strOpenName;
     std::vector<KArchiveProblem> m_vecReported;
+    const KStreamFeed* m_pPackedFeed = nullptr;
+    uint64_t m_nPackedTotal = 0;
 };

@@ -209,6 +209,13 @@
     </message>
 </context>
 <context>
+    <name>CliProgress</name>
+    <message>
+        <source>失败</source>
+        <translation>failed</translation>
+    </message>
+</context>
+<context>
     <name>CliReport</name>
     <message>
         <source>%1：警告：无法读取“%2”，已跳过：%3</source>
@@ -237,6 +244,14 @@
     <message>
         <source>%1：警告：%2</source>
         <translation>%1: warning: %2</translation>
+    </message>
+    <message>
+        <source>%1：压缩失败：“%2”：%3</source>
+        <translation>%1: compression failed: “%2”: %3</translation>
+    </message>
+    <message>
+        <source>%1：压缩失败：%2</source>
+        <translation>%1: compression failed: %2</translation>
     </message>
     <message>
         <source>%1：解压缩失败：%2</source>

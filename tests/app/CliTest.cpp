@@ -592,6 +592,129 @@ TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {
     }
 }
 
+// A compressed tar is extracted, listed and tested through to the tar's files, whichever
+// compressor made it; a stream of anything else still gives its one file.
+TEST(Cli, CompressedTarsGiveTheirFiles) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    WriteFile(dir / "notes.txt", "not a tar");
+    const std::string make = "tar -cf s.tar src && gzip -k notes.txt && "
+                             "gzip -c s.tar > s.tar.gz && gzip -nc s.tar > s.tgz && "
+                             "bzip2 -c s.tar > s.tar.bz2 && bzip2 -c s.tar > s.tbz2 && "
+                             "xz -c s.tar > s.tar.xz && xz -c s.tar > s.txz && "
+                             "zstd -qc s.tar > s.tar.zst && lzma -c s.tar > s.tar.lzma";
+    ASSERT_EQ(RunProgram("/bin/sh", {"-c", make}, {}, dir.Path()).status, 0);
+    WriteFile(dir / "s.tar.Z", CompressZ(ReadFile(dir / "s.tar")));
+    for (const char* name : {"s.tar.gz", "s.tgz", "s.tar.bz2", "s.tbz2", "s.tar.xz", "s.txz",
+                             "s.tar.zst", "s.tar.lzma", "s.tar.Z"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir / "out" / name;
+        const ProcessResult extracted = Cli({"x", (dir / name).string(), "-o", out.string()});
+        EXPECT_EQ(extracted.status, 0) << extracted.err;
+        ExpectSameFiles(src, out / "src");
+        const ProcessResult listed = Cli({"l", (dir / name).string()});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("src/中文 目录/报告.txt"), std::string::npos) << listed.out;
+        EXPECT_EQ(listed.out.find("s.tar"), std::string::npos) << listed.out;
+        EXPECT_EQ(Cli({"t", (dir / name).string()}).status, 0);
+    }
+    const ProcessResult plain =
+        Cli({"x", (dir / "notes.txt.gz").string(), "-o", (dir / "plain").string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(TreeOf(dir / "plain"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFile(dir / "plain" / "notes.txt"), "not a tar");
+}
+
+// The compressed stream's own damage is named, in the user's language, and fails the command.
+TEST(Cli, ADamagedCompressedTarSaysWhy) {
+    TempDir dir;
+    MakeNames(dir);
+    ASSERT_EQ(
+        RunProgram("/bin/sh", {"-c", "tar -cf - src | gzip -c > s.tar.gz"}, {}, dir.Path()).status,
+        0);
+    const std::string whole = ReadFile(dir / "s.tar.gz");
+    std::string flipped = whole;
+    flipped[whole.size() / 2] = static_cast<char>(flipped[whole.size() / 2] ^ 0x55);
+    WriteFile(dir / "flipped.tar.gz", flipped);
+    WriteFile(dir / "cut.tar.gz", whole.substr(0, whole.size() - 3000));
+    struct Case {
+        const char* lang;
+        const char* archive;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "flipped.tar.gz", "flipped.tar.gz: error: Data error"},
+        {"zh_CN.UTF-8", "flipped.tar.gz", "flipped.tar.gz：错误：数据错误"},
+        {"en_US.UTF-8", "cut.tar.gz", "cut.tar.gz: error: Unexpected end of archive"},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = (dir / c.archive).string();
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"l", archive},
+                 {"x", archive, "-o", (dir / "out" / c.lang / c.archive).string()},
+                 {"t", archive}}) {
+            SCOPED_TRACE(std::string(c.lang) + " " + args[0] + " " + c.archive);
+            const ProcessResult result = CliIn(c.lang, args);
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        }
+    }
+}
+
+// A compression that fails says so, and why, in the user's language.
+TEST(Cli, AFailedCompressionIsToldInTheUsersLanguage) {
+    TempDir dir;
+    WriteFile(dir / "f.txt", "f");
+    WriteFile(dir / "file", "a file, not a folder");
+    const std::string archive = (dir / "file" / "out.7z").string();
+    const struct {
+        const char* lang;
+        std::string said;
+        std::string bar;
+    } cases[] = {
+        {"en_US.UTF-8", archive + ": compression failed: ", "] failed"},
+        {"zh_CN.UTF-8", archive + "：压缩失败：", "] 失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const ProcessResult result = CliIn(c.lang, {"a", archive, (dir / "f.txt").string()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find(c.bar), std::string::npos) << result.out;
+    }
+}
+
+// Zip names in a Windows code page: guessed, or read in the charset --name-encoding names.
+TEST(Cli, ZipNamesInAWindowsCodePage) {
+    TempDir dir;
+    WriteFile(dir / "gbk.zip", MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"}}));
+    WriteFile(dir / "kr.zip", MakeZip({{Encoded("EUC-KR", "한국어.txt"), "k"}}));
+    const std::string gbk = (dir / "gbk.zip").string();
+    const std::string kr = (dir / "kr.zip").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } listings[] = {
+        {{"l", gbk}, 0, "中文文件夹/报告.txt"},
+        {{"l", kr}, 0, "茄惫绢.txt"},
+        {{"l", kr, "--name-encoding", "EUC-KR"}, 0, "한국어.txt"},
+        {{"l", kr, "--name-encoding", "no-such-charset"}, 2, ""},
+    };
+    for (const auto& c : listings) {
+        SCOPED_TRACE(c.args.back());
+        const ProcessResult result = Cli(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(Cli({"x", kr, "--name-encoding", "EUC-KR", "-o", (dir / "kr").string()}).status, 0);
+    EXPECT_EQ(TreeOf(dir / "kr"), std::vector<std::string>{"한국어.txt"});
+    EXPECT_EQ(
+        Cli({"x", gbk, "--entry", "中文文件夹/报告.txt", "-o", (dir / "gbk").string()}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "gbk" / "中文文件夹" / "报告.txt"), "report");
+    EXPECT_EQ(Cli({"t", gbk}).status, 0);
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

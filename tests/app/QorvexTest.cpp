@@ -209,6 +209,25 @@ TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
     EXPECT_EQ(opened, folders);
 }
 
+// Extract-here of a compressed tar gives the tar's files in a folder named as the archive less its
+// last extension (gamma.tar.gz gives gamma.tar), never the tar itself.
+TEST_F(QorvexApp, DecompressHereOfACompressedTarGivesItsFiles) {
+    WriteFile(dir / "src" / "docs" / "a.txt", "alpha");
+    WriteFile(dir / "src" / "big.bin", RandomBytes(3000000, 8));
+    ASSERT_EQ(RunProgram("/bin/sh", {"-c", "tar -cf - docs big.bin | gzip -c > ../gamma.tar.gz"},
+                         {}, dir / "src")
+                  .status,
+              0);
+    WriteHandOff(dir / "out", {dir / "gamma.tar.gz"});
+    const ProcessResult result = Qorvex({"QorDecompress://Here"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path folder = dir / "out" / "gamma.tar";
+    EXPECT_EQ(TreeOf(folder), (std::vector<std::string>{"big.bin", "docs", "docs/a.txt"}));
+    EXPECT_EQ(ReadFile(folder / "big.bin"), RandomBytes(3000000, 8));
+    ASSERT_TRUE(WaitForOpened(1));
+    EXPECT_EQ(Opened(), std::vector<std::string>{folder.string()});
+}
+
 // A program started in the background, ended and reaped when the test ends, and killed by the
 // system when the test process dies without ending it.
 class Background {

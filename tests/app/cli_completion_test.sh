@@ -46,7 +46,8 @@ complete_line() {
 complete_line "qorvex-cli " a x t l i --help
 complete_line "qorvex-cli x --o" --overwrite
 complete_line "qorvex-cli x --overwrite " rename replace skip
-complete_line "qorvex-cli l --" --help --tree --password-file
+complete_line "qorvex-cli l --" --help --tree --password-file --name-encoding
+complete_line "qorvex-cli x a.zip --name-encoding G" GB18030
 complete_line "qorvex-cli a --le" --level
 for command in x l t; do
     complete_line "qorvex-cli $command " a.zip B.7Z "with blank.tar" folder

@@ -629,6 +629,65 @@ TEST_F(ExtractJob, ArchiveProblemsReachTheFront) {
     }
 }
 
+// One job takes a compressed tar through to its files; the stream's own damage (a checksum that
+// does not match, an early end) is told as the archive's problem and fails the archive.
+TEST_F(ExtractJob, ACompressedTarGivesItsFilesInOneJob) {
+    using P = KArchiveProblem;
+    ASSERT_EQ(
+        RunProgram("/bin/sh", {"-c", "tar -cf - in | gzip -c > s.tar.gz"}, {}, dir.Path()).status,
+        0);
+    const std::string whole = ReadFile(dir / "s.tar.gz");
+    std::string flipped = whole;
+    // Inside the stored random bytes: the data decodes, only the checksum at the end tells.
+    flipped[whole.size() / 2] = static_cast<char>(flipped[whole.size() / 2] ^ 0x55);
+    WriteFile(dir / "flipped.tar.gz", flipped);
+    WriteFile(dir / "cut.tar.gz", whole.substr(0, whole.size() - 4000));
+    const std::vector<std::string> all = {"in", "in/a.txt", "in/b.txt", "in/big.bin"};
+    const struct {
+        const char* archive;
+        std::vector<P> problems;
+        size_t successes;
+    } cases[] = {
+        {"s.tar.gz", {}, 1},
+        {"flipped.tar.gz", {P::DataError}, 0},
+        // The decoder meets the cut in the middle of its data, the stream's flags say why.
+        {"cut.tar.gz", {P::DataError, P::UnexpectedEnd}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        const fs::path out = dir / "out" / c.archive;
+        RunJob(extracting, out, {dir / c.archive});
+        std::vector<std::pair<P, std::string>> expected;
+        for (const P problem : c.problems)
+            expected.push_back({problem, Utf8(dir / c.archive)});
+        EXPECT_EQ(extracting->problems, expected);
+        ExpectOutcomes(extracting->log.Percents(), c.successes, 1 - c.successes);
+        if (c.successes == 1) {
+            EXPECT_EQ(TreeOf(out), all);
+            EXPECT_EQ(ReadFile(out / "in" / "big.bin"), ReadFile(dir / "in" / "big.bin"));
+        }
+    }
+}
+
+// The job, as the windows and the preview run it, writes a GBK zip's names decoded and finds a
+// chosen entry by its decoded name.
+TEST_F(ExtractJob, ZipNamesInAWindowsCodePageAreDecoded) {
+    WriteFile(dir / "gbk.zip", MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"},
+                                        {Encoded("GBK", "说明.txt"), "readme"}}));
+    auto whole = std::make_shared<RecordingExtractFront>();
+    RunJob(whole, dir / "whole", {dir / "gbk.zip"});
+    ExpectOutcomes(whole->log.Percents(), 1, 0);
+    EXPECT_EQ(TreeOf(dir / "whole"),
+              (std::vector<std::string>{"中文文件夹", "中文文件夹/报告.txt", "说明.txt"}));
+
+    auto chosen = std::make_shared<RecordingExtractFront>();
+    RunJob(chosen, dir / "chosen", {dir / "gbk.zip"}, {L"中文文件夹/报告.txt"});
+    ExpectOutcomes(chosen->log.Percents(), 1, 0);
+    EXPECT_EQ(ReadFile(dir / "chosen" / "中文文件夹" / "报告.txt"), "report");
+    EXPECT_FALSE(fs::exists(dir / "chosen" / "说明.txt"));
+}
+
 class ExtractProgress : public ::testing::Test {
 protected:
     int32_t Complete(uint64_t done, uint64_t at) {

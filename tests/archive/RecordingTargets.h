@@ -2,6 +2,7 @@
 // answers, for tests of the facade, the runner and the adapters.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,8 +82,10 @@ public:
         lastTotal = total;
         return 0;
     }
-    int32_t SetCompleted(const uint64_t*) override {
+    int32_t SetCompleted(const uint64_t* completed) override {
         ++setCompletedCalls;
+        if (completed)
+            mostCompleted = std::max(mostCompleted, *completed);
         return 0;
     }
     int32_t AskOverwrite(const wchar_t* existName, const uint64_t*, const uint64_t*, const wchar_t*,
@@ -120,6 +123,7 @@ public:
     int setTotalCalls = 0;
     int setCompletedCalls = 0;
     uint64_t lastTotal = 0;
+    uint64_t mostCompleted = 0;
     std::vector<int32_t> openResults;
     std::vector<std::string> overwriteQuestions;
     std::vector<std::string> prepared;

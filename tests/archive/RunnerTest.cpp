@@ -157,6 +157,138 @@ TEST(Runner, ListingReportsEveryFolderAfterItsContents) {
     EXPECT_GT(flat.items[1].time, 0u);
 }
 
+// Runs a shell line in the folder: the compressors of the system make the fixtures.
+void Shell(const fs::path& dir, const std::string& line) {
+    ASSERT_EQ(RunProgram("/bin/sh", {"-c", line}, {}, dir).status, 0) << line;
+}
+
+struct CompressedTar {
+    const char* name;
+    const char* command;
+};
+
+const CompressedTar kCompressedTars[] = {
+    {"s.tar.gz", "gzip -c s.tar > s.tar.gz"},    {"s.tgz", "gzip -nc s.tar > s.tgz"},
+    {"s.tar.bz2", "bzip2 -c s.tar > s.tar.bz2"}, {"s.tbz2", "bzip2 -c s.tar > s.tbz2"},
+    {"s.tar.xz", "xz -c s.tar > s.tar.xz"},      {"s.txz", "xz -c s.tar > s.txz"},
+    {"s.tar.zst", "zstd -qc s.tar > s.tar.zst"}, {"s.tar.lzma", "lzma -c s.tar > s.tar.lzma"},
+};
+
+// A tar inside a compressed stream is read through to its entries in one command: listed as
+// the tar itself is, extracted to its files, with progress over the compressed bytes.
+TEST(Runner, CompressedTarIsReadThroughToItsEntries) {
+    TempDir dir;
+    const fs::path src = MakeSource(dir);
+    Shell(dir.Path(), "tar -cf s.tar src");
+    WriteFile(dir / "s.tar.Z", CompressZ(ReadFile(dir / "s.tar")));
+    RecordingList plain;
+    ASSERT_EQ(List(dir / "s.tar", plain), 0u);
+    for (const CompressedTar& c : kCompressedTars) {
+        SCOPED_TRACE(c.name);
+        Shell(dir.Path(), c.command);
+        RecordingList list;
+        EXPECT_EQ(List(dir / c.name, list), 0u);
+        EXPECT_EQ(list.Paths(), plain.Paths());
+        for (size_t i = 0; i < std::min(list.items.size(), plain.items.size()); ++i) {
+            EXPECT_EQ(list.items[i].size, plain.items[i].size) << plain.items[i].path;
+            EXPECT_EQ(list.items[i].time, plain.items[i].time) << plain.items[i].path;
+        }
+
+        KArchive archive;
+        const std::wstring path = W(dir / c.name);
+        const std::wstring out = W(dir / "out" / c.name);
+        const wchar_t* archives[] = {path.c_str()};
+        ExtractRequest request{archives, 1, out.c_str(), nullptr};
+        RecordingExtract extract;
+        EXPECT_EQ(archive.Extract(request, &extract), 0u);
+        ExpectSameTree(src, dir / "out" / c.name / "src");
+        EXPECT_EQ(extract.lastTotal, fs::file_size(dir / c.name));
+        EXPECT_EQ(extract.mostCompleted, extract.lastTotal);
+
+        const wchar_t* items[] = {L"src/中文 目录/报告.txt"};
+        const std::wstring chosen = W(dir / "chosen" / c.name);
+        ExtractItemsRequest itemsRequest{path.c_str(), items, 1, chosen.c_str(), nullptr};
+        RecordingExtract extractItems;
+        EXPECT_EQ(archive.ExtractItems(itemsRequest, &extractItems), 0u);
+        EXPECT_EQ(TreeOf(dir / "chosen" / c.name),
+                  (std::vector<std::string>{"src", "src/中文 目录", "src/中文 目录/报告.txt"}));
+    }
+}
+
+// A compressed stream of anything but a tar still gives its one file.
+TEST(Runner, CompressedFileThatIsNoTarGivesTheFile) {
+    TempDir dir;
+    WriteFile(dir / "notes.txt", "not a tar");
+    WriteFile(dir / "fake.tar", "no tar either");
+    Shell(dir.Path(), "gzip -k notes.txt && xz -k fake.tar");
+    for (const char* name : {"notes.txt.gz", "fake.tar.xz"}) {
+        SCOPED_TRACE(name);
+        KArchive archive;
+        const std::wstring path = W(dir / name);
+        const std::wstring out = W(dir / "out" / name);
+        const wchar_t* archives[] = {path.c_str()};
+        ExtractRequest request{archives, 1, out.c_str(), nullptr};
+        RecordingExtract extract;
+        EXPECT_EQ(archive.Extract(request, &extract), 0u);
+        const fs::path plain = fs::path(name).stem();
+        EXPECT_EQ(TreeOf(dir / "out" / name), std::vector<std::string>{plain.string()});
+        EXPECT_EQ(ReadFile(dir / "out" / name / plain), ReadFile(dir / plain));
+    }
+}
+
+// Zip names written without the UTF-8 flag in a Windows code page come out decoded, the same in
+// the listing, on disk and when an entry is chosen by that name.
+TEST(Runner, ZipNamesWithoutUtf8AreDecoded) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"gbk",
+         {{Encoded("GBK", "中文文件夹/报告.txt"), "report"},
+          {Encoded("GBK", "说明.txt"), "readme"}},
+         {"说明.txt", "中文文件夹/报告.txt", "中文文件夹/"}},
+        // The half-width katakana are no GB18030, and the full-width ones no EUC-KR.
+        {"sjis", {{Encoded("SHIFT_JIS", "日本語/ﾃｽﾄ.txt"), "test"}}, {"日本語/ﾃｽﾄ.txt", "日本語/"}},
+        {"utf8 and gbk",
+         {{"中文/a.txt", "utf8"}, {Encoded("GBK", "中文/报告.txt"), "gbk"}},
+         {"中文/a.txt", "中文/报告.txt", "中文/"}},
+        // Korean decodes as GB18030 too: the guess cannot tell, GB18030 comes first.
+        {"euc-kr", {{Encoded("EUC-KR", "한국어.txt"), "k"}}, {"茄惫绢.txt"}},
+        {"no charset", {{"\xFF\xFE.txt", "x"}}, {"%FF%FE.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "names.zip", MakeZip(c.members));
+        RecordingList list;
+        EXPECT_EQ(List(dir / "names.zip", list), 0u);
+        EXPECT_EQ(list.Paths(), c.listed);
+
+        KArchive archive;
+        const std::wstring path = W(dir / "names.zip");
+        const std::wstring out = W(dir / "out");
+        const wchar_t* archives[] = {path.c_str()};
+        RecordingExtract extract;
+        EXPECT_EQ(archive.Extract(ExtractRequest{archives, 1, out.c_str(), nullptr}, &extract), 0u);
+        std::vector<std::string> written;
+        for (const std::string& listed : c.listed)
+            written.push_back(listed.back() == '/' ? listed.substr(0, listed.size() - 1) : listed);
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(TreeOf(dir / "out"), written);
+
+        const std::wstring chosenName = KFromUtf8(c.listed.front());
+        const wchar_t* items[] = {chosenName.c_str()};
+        const std::wstring chosen = W(dir / "chosen");
+        RecordingExtract extractItems;
+        EXPECT_EQ(archive.ExtractItems(
+                      ExtractItemsRequest{path.c_str(), items, 1, chosen.c_str(), nullptr},
+                      &extractItems),
+                  0u);
+        EXPECT_TRUE(fs::is_regular_file(dir / "chosen" / c.listed.front()));
+    }
+}
+
 TEST(Runner, ListingReportsPathsThatAreNoArchives) {
     TempDir dir;
     WriteFile(dir / "damaged.7z", RandomBytes(4096, 1));

@@ -15,6 +15,7 @@
 
 #include "EListArchive.h"
 #include "ListCallBackInterface.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -106,6 +107,41 @@ TEST_F(ListBridge, EntriesInTheRunnersOrderWithTheirTexts) {
     EXPECT_EQ(files[3]->fileModificationDate(), "2021/03/04 13:06:08");
     EXPECT_EQ(files[3]->fileSize(), "--");
     EXPECT_EQ(files[4]->fileName(), QStringLiteral("报告.txt"));
+}
+
+// The file manager's tree of a compressed tar holds the tar's entries, not the tar.
+TEST_F(ListBridge, CompressedTarShowsTheTarsEntries) {
+    ZoneGuard zone("XYZ-8");
+    MakeFile("a/b/c.txt", "hello", kNewest);
+    MakeFile(QStringLiteral("中文/报告.txt"), "x", kOlder);
+    QProcess tar;
+    tar.setWorkingDirectory(m_dir.filePath("src"));
+    tar.start("/bin/sh", {"-c", "tar -cf - a 中文 | gzip -c > ../t.tar.gz"});
+    ASSERT_TRUE(tar.waitForFinished(60000));
+    ASSERT_EQ(tar.exitCode(), 0);
+
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    lister->ListArchive(m_dir.filePath("t.tar.gz"));
+    const QorFileList files = lister->files();
+    EXPECT_EQ(Paths(files), (QStringList{"a/b/c.txt", "a/b/", "a/", QStringLiteral("中文/报告.txt"),
+                                         QStringLiteral("中文/")}));
+    ASSERT_EQ(files.size(), 5);
+    EXPECT_EQ(files[0]->byteSize(), 5u);
+    EXPECT_EQ(files[0]->fileModificationDate(), "2021/03/04 13:06:08");
+}
+
+// The file manager's tree shows a GBK zip's names decoded.
+TEST_F(ListBridge, ZipNamesInAWindowsCodePageAreDecodedInTheTree) {
+    using namespace qorvex::test;
+    const QString archive = m_dir.filePath("gbk.zip");
+    WriteFile(archive.toStdString(), MakeZip({{Encoded("GBK", "中文文件夹/报告.txt"), "report"}}));
+    const std::shared_ptr<EListArchive> lister = EListArchive::create();
+    lister->ListArchive(archive);
+    const QorFileList files = lister->files();
+    EXPECT_EQ(Paths(files),
+              (QStringList{QStringLiteral("中文文件夹/报告.txt"), QStringLiteral("中文文件夹/")}));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files[0]->fileName(), QStringLiteral("报告.txt"));
 }
 
 // The engine's 0 is no date at all, not the first day of 1601.

@@ -54,9 +54,9 @@ TEST_F(RequestTest, ExtractHereRunsOneWindowPerArchiveAtTheSameTime) {
     ASSERT_EQ(Run7zz({"a", (dir / "three.tar.gz").string(), (dir / "three.tar").string()}), 0);
     const fs::path out = dir / "out";
     // Every destination already holds the file, so each extraction stops at a question. (The
-    // gzip holds one file, the tar, and its folder is named after the archive less its last
-    // extension.)
-    for (const char* file : {"one/a.txt", "two/a.txt", "three.tar/three.tar"})
+    // gzip holds a tar, extracted through to its file, in a folder named after the archive less
+    // its last extension.)
+    for (const char* file : {"one/a.txt", "two/a.txt", "three.tar/a.txt"})
         WriteFile(out / file, "old");
     WriteHandOff(out, {dir / "one.zip", dir / "two.7z", dir / "three.tar.gz"});
 
@@ -83,7 +83,8 @@ TEST_F(RequestTest, ExtractHereRunsOneWindowPerArchiveAtTheSameTime) {
     EXPECT_EQ(questions, 3);
     EXPECT_EQ(ReadFile(out / "one" / "a.txt"), "new a");
     EXPECT_EQ(ReadFile(out / "two" / "a.txt"), "new a");
-    EXPECT_EQ(ReadFile(out / "three.tar" / "three.tar"), ReadFile(dir / "three.tar"));
+    EXPECT_EQ(ReadFile(out / "three.tar" / "a.txt"), "new a");
+    EXPECT_FALSE(fs::exists(out / "three.tar" / "three.tar"));
     for (const char* folder : {"one", "two", "three.tar"})
         EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(out / folder)); })) << folder;
     EXPECT_TRUE(MayEnd());

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iconv.h>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <sys/mount.h>
@@ -187,6 +189,79 @@ std::string WithBadTarHeader(std::string tar, const std::string& member) {
         }
     }
     throw std::invalid_argument("no such member in the tar");
+}
+
+std::string CompressZ(const std::string& data) {
+    constexpr unsigned kMaxBits = 16;
+    std::string out = {'\x1F', '\x9D', static_cast<char>(0x80 | kMaxBits)};
+    uint64_t bits = 0;
+    unsigned bitCount = 0;
+    unsigned width = 9;
+    unsigned codesAtWidth = 0;
+    uint32_t head = 257; // the next code the reader will define
+    const auto emit = [&](uint32_t code) {
+        bits |= static_cast<uint64_t>(code) << bitCount;
+        bitCount += width;
+        while (bitCount >= 8) {
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+        ++codesAtWidth;
+    };
+    const auto emitCode = [&](uint32_t code) {
+        emit(code);
+        if (head < (1u << kMaxBits))
+            ++head;
+        // The reader drops the rest of its group of eight codes when the width grows.
+        if (head > (1u << width) && width < kMaxBits) {
+            while (codesAtWidth % 8 != 0)
+                emit(0);
+            ++width;
+            codesAtWidth = 0;
+        }
+    };
+    std::map<std::pair<uint32_t, unsigned char>, uint32_t> dictionary;
+    uint32_t next = 257;
+    int32_t prefix = -1;
+    for (const char ch : data) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (prefix < 0) {
+            prefix = c;
+            continue;
+        }
+        const auto found = dictionary.find({static_cast<uint32_t>(prefix), c});
+        if (found != dictionary.end()) {
+            prefix = static_cast<int32_t>(found->second);
+            continue;
+        }
+        emitCode(static_cast<uint32_t>(prefix));
+        if (next < (1u << kMaxBits))
+            dictionary[{static_cast<uint32_t>(prefix), c}] = next++;
+        prefix = c;
+    }
+    if (prefix >= 0)
+        emit(static_cast<uint32_t>(prefix));
+    if (bitCount > 0)
+        out.push_back(static_cast<char>(bits & 0xFF));
+    return out;
+}
+
+std::string Encoded(const std::string& charset, const std::string& utf8) {
+    const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("unknown charset " + charset);
+    std::string out(utf8.size() * 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t converted = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (converted == static_cast<size_t>(-1))
+        throw std::runtime_error(utf8 + " has no form in " + charset);
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members) {

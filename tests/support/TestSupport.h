@@ -66,6 +66,14 @@ std::string MakeTar(const std::vector<TarMember>& members);
 // A zip of stored (uncompressed) members with the names exactly as given.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& members);
 
+// The data as compress(1) writes it (.Z: LZW, block mode, up to 16-bit codes), for a machine
+// without ncompress.
+std::string CompressZ(const std::string& data);
+
+// The UTF-8 text in another charset (GBK, SHIFT_JIS, EUC-KR, ...), as a Windows tool writes
+// names into a zip without the UTF-8 flag.
+std::string Encoded(const std::string& charset, const std::string& utf8);
+
 // The archive with one byte in the middle of a member's stored bytes inverted, so that the
 // member no longer matches its CRC; content must appear in the archive as it is (stored).
 std::string WithDamagedMember(std::string archive, const std::string& content);
