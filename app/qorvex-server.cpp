@@ -3,10 +3,12 @@
 //   qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR
 //                 [--max-connections N] [--max-connections-per-client N]
 //                 [--header-deadline SECONDS] [--body-deadline SECONDS]
+//                 [--tls-cert FILE --tls-key FILE]
 //   qorvex-server stats --data DIR
 //
 // Without a service flag it runs every service this build has. PORT 0 takes a free port; the
-// port in use is printed as "listening on HOST:PORT". DIR and its databases are made private to
+// port in use is printed as "listening on HOST:PORT"; with a certificate and its key it serves
+// HTTPS only. DIR and its databases are made private to
 // the server's user; every request is written to DIR/access.log. SIGTERM or SIGINT stops it
 // within a few seconds: requests in flight get a short grace time, then their connections close.
 // Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up, 2 bad usage.
@@ -49,6 +51,8 @@ struct Options {
     bool account = false;
     std::string listen;
     std::string data;
+    std::string tlsCertificate;
+    std::string tlsKey;
     KServerLimits limits;
 };
 
@@ -57,6 +61,7 @@ void PrintUsage(FILE* out) {
         "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
         "                     [--max-connections N] [--max-connections-per-client N]\n"
         "                     [--header-deadline SECONDS] [--body-deadline SECONDS]\n"
+        "                     [--tls-cert FILE --tls-key FILE]\n"
         "       qorvex-server stats --data DIR\n",
         out);
 }
@@ -107,11 +112,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             ok = ParseSeconds(argv[++i], options.limits.headerDeadline);
         else if (arg == "--body-deadline" && !options.stats && i + 1 < argc)
             ok = ParseSeconds(argv[++i], options.limits.bodyDeadline);
+        else if (arg == "--tls-cert" && !options.stats && i + 1 < argc)
+            options.tlsCertificate = argv[++i];
+        else if (arg == "--tls-key" && !options.stats && i + 1 < argc)
+            options.tlsKey = argv[++i];
         else
             return false;
         if (!ok)
             return false;
     }
+    // A certificate without its key, or a key alone, is a mistake, not a plain-HTTP server.
+    if (options.tlsCertificate.empty() != options.tlsKey.empty())
+        return false;
     return !options.data.empty() && (options.stats || !options.listen.empty());
 }
 
@@ -183,6 +195,11 @@ int Serve(const Options& options) {
     if (everyService || options.account)
         server.AddService(std::make_unique<KAccountService>());
     std::string error;
+    if (!options.tlsCertificate.empty() &&
+        !server.UseTls(options.tlsCertificate, options.tlsKey, error)) {
+        std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
+        return kExitFailed;
+    }
     if (server.Start(settings, options.data, host, port, error) != 0) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
         return kExitFailed;
