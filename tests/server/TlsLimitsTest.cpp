@@ -75,6 +75,21 @@ TEST_F(TlsLimitsTest, ASlowHandshakeIsClosedAtTheHeaderDeadline) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// The connection caps hold for TLS clients too, and one turned away leaves the held one served.
+TEST_F(TlsLimitsTest, ConnectionsBeyondTheCapAreClosed) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(kMask, With({"--svrid", "--max-connections-per-client", "1"},
+                                         m_certificates.ServerArguments())))
+        << "exit status " << server.ExitStatus();
+    TlsConnection held(server.Port(), m_certificates.Authority());
+    ASSERT_TRUE(held.IsOpen());
+    TlsConnection second(server.Port(), m_certificates.Authority());
+    EXPECT_FALSE(second.IsOpen());
+    ASSERT_TRUE(held.Send("GET /nowhere HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    EXPECT_EQ(held.ReadStatus(kAnswerWait), 404);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 struct Refused {
     const char* name;
     std::string head;
