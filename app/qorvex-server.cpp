@@ -3,11 +3,13 @@
 //   qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR
 //                 [--max-connections N] [--max-connections-per-client N]
 //                 [--header-deadline SECONDS] [--body-deadline SECONDS]
+//                 [--tls-cert FILE --tls-key FILE]
 //   qorvex-server stats --data DIR
 //   qorvex-server --help
 //
 // Without a service flag it runs every service this build has. PORT 0 takes a free port; the
-// port in use is printed as "listening on HOST:PORT". DIR and its databases are made private to
+// port in use is printed as "listening on HOST:PORT"; with a certificate and its key it serves
+// HTTPS only. DIR and its databases are made private to
 // the server's user; every request is written to DIR/access.log. SIGTERM or SIGINT stops it
 // within a few seconds: requests in flight get a short grace time, then their connections close.
 // Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up, 2 bad usage.
@@ -50,6 +52,8 @@ struct Options {
     bool account = false;
     std::string listen;
     std::string data;
+    std::string tlsCertificate;
+    std::string tlsKey;
     KServerLimits limits;
 };
 
@@ -58,6 +62,7 @@ void PrintUsage(FILE* out) {
         "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
         "                     [--max-connections N] [--max-connections-per-client N]\n"
         "                     [--header-deadline SECONDS] [--body-deadline SECONDS]\n"
+        "                     [--tls-cert FILE --tls-key FILE]\n"
         "       qorvex-server stats --data DIR\n"
         "       qorvex-server --help\n",
         out);
@@ -76,6 +81,7 @@ void PrintHelp() {
         "  --max-connections-per-client N    open connections from one address at most (128)\n"
         "  --header-deadline SECONDS         time for a request's headers (10)\n"
         "  --body-deadline SECONDS           time for its body after the headers (20)\n"
+        "  --tls-cert FILE --tls-key FILE    serve HTTPS only, with this PEM chain and its key\n"
         "  stats                             records per table and day (UTC)\n"
         "\n"
         "Settings: $XDG_CONFIG_HOME/qorvex/services.conf, else /etc/qorvex/services.conf, each "
@@ -134,11 +140,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             ok = ParseSeconds(argv[++i], options.limits.headerDeadline);
         else if (arg == "--body-deadline" && !options.stats && i + 1 < argc)
             ok = ParseSeconds(argv[++i], options.limits.bodyDeadline);
+        else if (arg == "--tls-cert" && !options.stats && i + 1 < argc)
+            options.tlsCertificate = argv[++i];
+        else if (arg == "--tls-key" && !options.stats && i + 1 < argc)
+            options.tlsKey = argv[++i];
         else
             return false;
         if (!ok)
             return false;
     }
+    // A certificate without its key, or a key alone, is a mistake, not a plain-HTTP server.
+    if (options.tlsCertificate.empty() != options.tlsKey.empty())
+        return false;
     return !options.data.empty() && (options.stats || !options.listen.empty());
 }
 
@@ -210,6 +223,11 @@ int Serve(const Options& options) {
     if (everyService || options.account)
         server.AddService(std::make_unique<KAccountService>());
     std::string error;
+    if (!options.tlsCertificate.empty() &&
+        !server.UseTls(options.tlsCertificate, options.tlsKey, error)) {
+        std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
+        return kExitFailed;
+    }
     if (server.Start(settings, options.data, host, port, error) != 0) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
         return kExitFailed;

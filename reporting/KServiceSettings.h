@@ -13,7 +13,7 @@ public:
     static constexpr const char* kReportMask = "QORVEX_REPORT_MASK";
     static constexpr const char* kKeys[] = {
         "QORVEX_COLLECT_URL",  "QORVEX_ACCOUNT_URL", "QORVEX_SVRID_URL", "QORVEX_SIGNING_KEY",
-        "QORVEX_EXCHANGE_KEY", kReportMask,          "QORVEX_SITE_URL",
+        "QORVEX_EXCHANGE_KEY", kReportMask,          "QORVEX_SITE_URL",  "QORVEX_CA_FILE",
     };
 
     enum Result {

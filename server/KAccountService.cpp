@@ -109,21 +109,45 @@ std::string Envelope(int ret, const std::string& payload) {
 
 } // namespace
 
+// The bodies the client sends (CRequest). The token sign-in and the refresh send the same
+// shape, {"common":{"token","app_id"}}: either body carries the bearer token itself, so sending
+// it to the other route grants nothing its sender does not already hold.
+namespace {
+using Shape = KBodyShape;
+constexpr auto kIdentity = KBodyShape::Common::kIdentity;
+constexpr auto kIdentityAndAccount = KBodyShape::Common::kIdentityAndAccount;
+constexpr auto kNamedOnly = KBodyShape::Common::kNamedOnly;
+} // namespace
+
 const KAccountService::Route KAccountService::kRoutes[] = {
-    {"/account/login/tourist", "login_tourist", &KAccountService::LoginTourist},
-    {"/account/login/token", "login_token", &KAccountService::LoginToken},
-    {"/account/login/phone", "login_phone", &KAccountService::LoginPhone},
-    {"/account/login/wx_h5", "login_wx_h5", &KAccountService::LoginWxWeb},
-    {"/account/login/apple", "login_apple", &KAccountService::LoginApple},
-    {"/sms/send_code", "send_code", &KAccountService::SendCode},
-    {"/account/wx/official_account/login_qrcode", "qrcode", &KAccountService::QrCode},
-    {"/account/wx/official_account/is_follow", "qrcode_state", &KAccountService::QrCodeState},
-    {"/account/compatible/refresh_token", "refresh_token", &KAccountService::RefreshToken},
-    {"/usermix/compatible/user_info", "user_info", &KAccountService::UserInfo},
-    {"/account/get_tourist_bind_info", "bind_info", &KAccountService::BindInfo},
-    {"/api/sdk/bind_tourist_user", "bind_tourist", &KAccountService::BindTourist},
-    {"/account/avatar/list", "avatar_list", &KAccountService::AvatarList},
-    {"/account/avatar/modify", "avatar_modify", &KAccountService::AvatarModify},
+    {"/account/login/tourist", "login_tourist", &KAccountService::LoginTourist,
+     Shape(kIdentity, {}, {})},
+    {"/account/login/token", "login_token", &KAccountService::LoginToken,
+     Shape(kNamedOnly, {"token", "app_id"}, {})},
+    {"/account/login/phone", "login_phone", &KAccountService::LoginPhone,
+     Shape(kIdentity, {}, {"phone_number", "code"})},
+    {"/account/login/wx_h5", "login_wx_h5", &KAccountService::LoginWxWeb,
+     Shape(kNamedOnly, {"code"}, {})},
+    {"/account/login/apple", "login_apple", &KAccountService::LoginApple,
+     Shape(kIdentity, {}, {"apple_id", "code"})},
+    {"/sms/send_code", "send_code", &KAccountService::SendCode,
+     Shape(kIdentity, {}, {"phone_number"})},
+    {"/account/wx/official_account/login_qrcode", "qrcode", &KAccountService::QrCode,
+     Shape(kIdentity, {}, {})},
+    {"/account/wx/official_account/is_follow", "qrcode_state", &KAccountService::QrCodeState,
+     Shape(kIdentity, {}, {"identity"})},
+    {"/account/compatible/refresh_token", "refresh_token", &KAccountService::RefreshToken,
+     Shape(kNamedOnly, {"token", "app_id"}, {})},
+    {"/usermix/compatible/user_info", "user_info", &KAccountService::UserInfo,
+     Shape(kNamedOnly, {"token", "server_id"}, {})},
+    {"/account/get_tourist_bind_info", "bind_info", &KAccountService::BindInfo,
+     Shape(kIdentityAndAccount, {}, {})},
+    {"/api/sdk/bind_tourist_user", "bind_tourist", &KAccountService::BindTourist,
+     Shape(kIdentityAndAccount, {}, {})},
+    {"/account/avatar/list", "avatar_list", &KAccountService::AvatarList,
+     Shape(kIdentityAndAccount, {}, {})},
+    {"/account/avatar/modify", "avatar_modify", &KAccountService::AvatarModify,
+     Shape(kIdentityAndAccount, {}, {"avatar_id"})},
 };
 
 KAccountService::KAccountService() = default;
@@ -195,8 +219,8 @@ void KAccountService::Register(httplib::Server& server) {
         server.Post(path, [this, path, operation](const httplib::Request& request,
                                                   httplib::Response& response) {
             KAccessLog::NoteOperation(operation);
-            const Reply reply =
-                Answer(path, request.get_header_value(kSignatureHeader), request.body);
+            const Reply reply = Answer(path, request.get_header_value(kSignatureHeader),
+                                       request.body, request.remote_addr);
             // Never the body or the signature: they may hold tokens and codes.
             if (!reply.refusal.empty())
                 std::fprintf(stderr, "qorvex-server: account: refused %s (%zu bytes) from %s: %s\n",
@@ -210,7 +234,7 @@ void KAccountService::Register(httplib::Server& server) {
 
 KAccountService::Reply KAccountService::Answer(const std::string& path,
                                                const std::string& signature,
-                                               const std::string& body) {
+                                               const std::string& body, const std::string& client) {
     if (signature.empty())
         return {kStatusUnsigned, Envelope(kRetBadSignature, ""), "no signature"};
     if (!KHmacMd5::Verify(m_strKey, body.data(), body.size(), signature))
@@ -221,8 +245,10 @@ KAccountService::Reply KAccountService::Answer(const std::string& path,
     for (const Route& route : kRoutes) {
         if (path != route.path)
             continue;
+        if (!route.shape.Fits(request))
+            return {kStatusBadRequest, Envelope(kRetBadRequest, ""), "not this operation's body"};
         std::string payload;
-        const int ret = (this->*route.run)(request, payload);
+        const int ret = (this->*route.run)({request, client}, payload);
         if (ret == kRetInternal || ret == kRetSendFailed)
             return {kStatusFailed, Envelope(ret, ""), Message(ret)};
         return {kStatusOk, Envelope(ret, ret == kRetOk ? payload : std::string()), {}};
@@ -310,25 +336,25 @@ int KAccountService::SignedIn(const KJsonValue& request, bool openIdMustMatch,
     return kRetOk;
 }
 
-int KAccountService::LoginTourist(const KJsonValue& request, std::string& payload) {
-    const std::string device = Common(request).MemberText("device_id");
+int KAccountService::LoginTourist(const Call& call, std::string& payload) {
+    const std::string device = Common(call.body).MemberText("device_id");
     if (!IsUsableId(device))
         return kRetBadRequest;
     return SignInAs("tourist", device, payload);
 }
 
-int KAccountService::LoginToken(const KJsonValue& request, std::string& payload) {
+int KAccountService::LoginToken(const Call& call, std::string& payload) {
     KAccountStore::Account account;
     int64_t expiresAt = 0;
-    const int ret = SignedIn(request, false, account, &expiresAt);
+    const int ret = SignedIn(call.body, false, account, &expiresAt);
     if (ret == kRetOk)
-        payload = LoginPayload(account, Common(request).MemberText("token"), expiresAt);
+        payload = LoginPayload(account, Common(call.body).MemberText("token"), expiresAt);
     return ret;
 }
 
-int KAccountService::LoginPhone(const KJsonValue& request, std::string& payload) {
-    const std::string phone = request.MemberText("phone_number");
-    const std::string code = request.MemberText("code");
+int KAccountService::LoginPhone(const Call& call, std::string& payload) {
+    const std::string phone = call.body.MemberText("phone_number");
+    const std::string code = call.body.MemberText("code");
     if (!IsPhoneNumber(phone) || code.empty())
         return kRetBadRequest;
     const int used = m_store.UseCode(phone, Sha256(code), std::time(nullptr), kCodeTries);
@@ -339,21 +365,21 @@ int KAccountService::LoginPhone(const KJsonValue& request, std::string& payload)
     return SignInAs("phone", phone, payload);
 }
 
-int KAccountService::LoginWxWeb(const KJsonValue& request, std::string& payload) {
+int KAccountService::LoginWxWeb(const Call& call, std::string& payload) {
     if (!m_pProvider)
         return kRetNoProvider;
-    const std::string code = Common(request).MemberText("code");
+    const std::string code = Common(call.body).MemberText("code");
     std::string wxUser;
     if (code.empty() || m_pProvider->WxUserOfCode(code, wxUser) != 0 || !IsUsableId(wxUser))
         return kRetProviderRefused;
     return SignInAs("wx", wxUser, payload);
 }
 
-int KAccountService::LoginApple(const KJsonValue& request, std::string& payload) {
+int KAccountService::LoginApple(const Call& call, std::string& payload) {
     if (!m_pProvider)
         return kRetNoProvider;
-    const std::string appleId = request.MemberText("apple_id");
-    const std::string code = request.MemberText("code");
+    const std::string appleId = call.body.MemberText("apple_id");
+    const std::string code = call.body.MemberText("code");
     std::string appleUser;
     if (appleId.empty() || code.empty() ||
         m_pProvider->AppleUserOf(appleId, code, appleUser) != 0 || !IsUsableId(appleUser))
@@ -361,16 +387,17 @@ int KAccountService::LoginApple(const KJsonValue& request, std::string& payload)
     return SignInAs("apple", appleUser, payload);
 }
 
-int KAccountService::SendCode(const KJsonValue& request, std::string& payload) {
-    const std::string phone = request.MemberText("phone_number");
+int KAccountService::SendCode(const Call& call, std::string& payload) {
+    const std::string phone = call.body.MemberText("phone_number");
     if (!IsPhoneNumber(phone))
         return kRetBadRequest;
     const std::string code = RandomCode();
     if (code.empty())
         return kRetInternal;
     const int64_t now = std::time(nullptr);
-    const int issued = m_store.IssueCode(phone, Sha256(code), now, kCodeInterval,
-                                         now + kCodeLifetime, kCodesPerDay);
+    const KAccountStore::CodeLimits limits{kCodeInterval, kCodesPerDay, kCodesPerClientPerDay};
+    const int issued =
+        m_store.IssueCode(phone, call.client, Sha256(code), now, now + kCodeLifetime, limits);
     if (issued == KAccountStore::kStoreTooSoon)
         return kRetTooSoon;
     if (issued != KAccountStore::kStoreOk)
@@ -381,7 +408,7 @@ int KAccountService::SendCode(const KJsonValue& request, std::string& payload) {
     return kRetOk;
 }
 
-int KAccountService::QrCode(const KJsonValue&, std::string& payload) {
+int KAccountService::QrCode(const Call&, std::string& payload) {
     if (!m_pProvider)
         return kRetNoProvider;
     const std::string identity = RandomHex(kIdentityBytes);
@@ -415,10 +442,10 @@ int KAccountService::ConfirmQrCode(const std::string& identity, const std::strin
     return confirmed == KAccountStore::kStoreOk ? kRetOk : kRetInternal;
 }
 
-int KAccountService::QrCodeState(const KJsonValue& request, std::string& payload) {
+int KAccountService::QrCodeState(const Call& call, std::string& payload) {
     if (!m_pProvider)
         return kRetNoProvider;
-    const std::string identity = request.MemberText("identity");
+    const std::string identity = call.body.MemberText("identity");
     if (identity.empty())
         return kRetBadRequest;
     int64_t accountId = 0;
@@ -441,8 +468,8 @@ int KAccountService::QrCodeState(const KJsonValue& request, std::string& payload
     return kRetOk;
 }
 
-int KAccountService::RefreshToken(const KJsonValue& request, std::string& payload) {
-    const std::string token = Common(request).MemberText("token");
+int KAccountService::RefreshToken(const Call& call, std::string& payload) {
+    const std::string token = Common(call.body).MemberText("token");
     if (token.empty())
         return kRetBadToken;
     const std::string fresh = RandomHex(kTokenBytes);
@@ -462,21 +489,21 @@ int KAccountService::RefreshToken(const KJsonValue& request, std::string& payloa
     return kRetOk;
 }
 
-int KAccountService::UserInfo(const KJsonValue& request, std::string& payload) {
+int KAccountService::UserInfo(const Call& call, std::string& payload) {
     KAccountStore::Account account;
-    const int ret = SignedIn(request, false, account);
+    const int ret = SignedIn(call.body, false, account);
     if (ret == kRetOk)
         payload = ",\"data\":" + UserRecord(account);
     return ret;
 }
 
-int KAccountService::BindInfo(const KJsonValue& request, std::string& payload) {
+int KAccountService::BindInfo(const Call& call, std::string& payload) {
     KAccountStore::Account account;
-    const int ret = SignedIn(request, true, account);
+    const int ret = SignedIn(call.body, true, account);
     if (ret != kRetOk)
         return ret;
     KAccountStore::Account guest;
-    const int found = m_store.GuestOf(Common(request).MemberText("device_id"), guest);
+    const int found = m_store.GuestOf(Common(call.body).MemberText("device_id"), guest);
     if (found != KAccountStore::kStoreOk && found != KAccountStore::kStoreNotFound)
         return kRetInternal;
     const bool bound = found == KAccountStore::kStoreOk && guest.boundTo == account.id;
@@ -484,16 +511,16 @@ int KAccountService::BindInfo(const KJsonValue& request, std::string& payload) {
     return kRetOk;
 }
 
-int KAccountService::BindTourist(const KJsonValue& request, std::string& payload) {
+int KAccountService::BindTourist(const Call& call, std::string& payload) {
     KAccountStore::Account account;
-    const int ret = SignedIn(request, true, account);
+    const int ret = SignedIn(call.body, true, account);
     if (ret != kRetOk)
         return ret;
     // A guest is bound to a real account, never to another guest.
     if (account.kind == "tourist")
         return kRetBadRequest;
     KAccountStore::Account guest;
-    const int found = m_store.GuestOf(Common(request).MemberText("device_id"), guest);
+    const int found = m_store.GuestOf(Common(call.body).MemberText("device_id"), guest);
     if (found == KAccountStore::kStoreNotFound)
         return kRetNoGuest;
     if (found != KAccountStore::kStoreOk)
@@ -507,12 +534,12 @@ int KAccountService::BindTourist(const KJsonValue& request, std::string& payload
     return kRetOk;
 }
 
-int KAccountService::AvatarList(const KJsonValue& request, std::string& payload) {
+int KAccountService::AvatarList(const Call& call, std::string& payload) {
     // The catalogue is public; a token, when given, must be good and adds the current choice.
     KAccountStore::Account account;
-    const bool signedIn = !Common(request).MemberText("token").empty();
+    const bool signedIn = !Common(call.body).MemberText("token").empty();
     if (signedIn) {
-        const int ret = SignedIn(request, false, account);
+        const int ret = SignedIn(call.body, false, account);
         if (ret != kRetOk)
             return ret;
     }
@@ -528,12 +555,12 @@ int KAccountService::AvatarList(const KJsonValue& request, std::string& payload)
     return kRetOk;
 }
 
-int KAccountService::AvatarModify(const KJsonValue& request, std::string& payload) {
+int KAccountService::AvatarModify(const Call& call, std::string& payload) {
     KAccountStore::Account account;
-    const int ret = SignedIn(request, true, account);
+    const int ret = SignedIn(call.body, true, account);
     if (ret != kRetOk)
         return ret;
-    const KJsonValue* avatar = request.Member("avatar_id");
+    const KJsonValue* avatar = call.body.Member("avatar_id");
     if (!avatar || !avatar->IsNumber() || avatar->Number() != std::floor(avatar->Number()) ||
         avatar->Number() < 1 || avatar->Number() > kAvatarCount)
         return kRetBadRequest;

@@ -17,6 +17,7 @@
 
 #include "KAccountProvider.h"
 #include "KAccountStore.h"
+#include "KBodyShape.h"
 #include "KServerService.h"
 #include "KSmsSender.h"
 
@@ -36,6 +37,9 @@ public:
     // Per number and UTC day.
     static constexpr int kCodeTries = 5;
     static constexpr int64_t kCodesPerDay = 10;
+    // Per client address and UTC day, whatever the numbers: many users may share an address
+    // behind a carrier's NAT, but one client cannot have codes sent to any number it likes.
+    static constexpr int64_t kCodesPerClientPerDay = 30;
     static constexpr int64_t kQrCodeLifetime = 5 * 60;
     static constexpr int kAvatarCount = 8;
 
@@ -79,35 +83,42 @@ public:
         // Why the request was refused before it reached its operation; "" otherwise.
         std::string refusal;
     };
-    Reply Answer(const std::string& path, const std::string& signature, const std::string& body);
+    // client: the address the request came from.
+    Reply Answer(const std::string& path, const std::string& signature, const std::string& body,
+                 const std::string& client);
 
     // The message of an answer code.
     static const char* Message(int ret);
 
 private:
-    using Operation = int (KAccountService::*)(const KJsonValue& request, std::string& payload);
+    struct Call {
+        const KJsonValue& body;
+        const std::string& client;
+    };
+    using Operation = int (KAccountService::*)(const Call& call, std::string& payload);
     struct Route {
         const char* path;
         // Its name in the access log.
         const char* operation;
         Operation run;
+        KBodyShape shape;
     };
     static const Route kRoutes[];
 
-    int LoginTourist(const KJsonValue& request, std::string& payload);
-    int LoginToken(const KJsonValue& request, std::string& payload);
-    int LoginPhone(const KJsonValue& request, std::string& payload);
-    int LoginWxWeb(const KJsonValue& request, std::string& payload);
-    int LoginApple(const KJsonValue& request, std::string& payload);
-    int SendCode(const KJsonValue& request, std::string& payload);
-    int QrCode(const KJsonValue& request, std::string& payload);
-    int QrCodeState(const KJsonValue& request, std::string& payload);
-    int RefreshToken(const KJsonValue& request, std::string& payload);
-    int UserInfo(const KJsonValue& request, std::string& payload);
-    int BindInfo(const KJsonValue& request, std::string& payload);
-    int BindTourist(const KJsonValue& request, std::string& payload);
-    int AvatarList(const KJsonValue& request, std::string& payload);
-    int AvatarModify(const KJsonValue& request, std::string& payload);
+    int LoginTourist(const Call& call, std::string& payload);
+    int LoginToken(const Call& call, std::string& payload);
+    int LoginPhone(const Call& call, std::string& payload);
+    int LoginWxWeb(const Call& call, std::string& payload);
+    int LoginApple(const Call& call, std::string& payload);
+    int SendCode(const Call& call, std::string& payload);
+    int QrCode(const Call& call, std::string& payload);
+    int QrCodeState(const Call& call, std::string& payload);
+    int RefreshToken(const Call& call, std::string& payload);
+    int UserInfo(const Call& call, std::string& payload);
+    int BindInfo(const Call& call, std::string& payload);
+    int BindTourist(const Call& call, std::string& payload);
+    int AvatarList(const Call& call, std::string& payload);
+    int AvatarModify(const Call& call, std::string& payload);
 
     // The account of the common "token"; with openIdMustMatch, the common "open_id" must be
     // that account's.

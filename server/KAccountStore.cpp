@@ -102,6 +102,11 @@ constexpr const char* kSchema = "PRAGMA journal_mode=WAL;"
                                 "sends INTEGER NOT NULL DEFAULT 0, "
                                 "failures INTEGER NOT NULL DEFAULT 0, "
                                 "PRIMARY KEY (phone, day));"
+                                "CREATE TABLE IF NOT EXISTS sms_clients ("
+                                "client TEXT NOT NULL, "
+                                "day INTEGER NOT NULL, "
+                                "sends INTEGER NOT NULL DEFAULT 0, "
+                                "PRIMARY KEY (client, day));"
                                 "CREATE TABLE IF NOT EXISTS sms_outbox ("
                                 "id INTEGER PRIMARY KEY, "
                                 "phone TEXT NOT NULL, "
@@ -275,8 +280,9 @@ int KAccountStore::ReplaceToken(const std::string& oldHash, const std::string& n
     return transaction.Commit() ? kStoreOk : kStoreFailed;
 }
 
-int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
-                             int64_t minInterval, int64_t expiresAt, int64_t maxPerDay) {
+int KAccountStore::IssueCode(const std::string& phone, const std::string& client,
+                             const std::string& codeHash, int64_t now, int64_t expiresAt,
+                             const CodeLimits& limits) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Transaction transaction(m_pDb);
     if (!transaction.Open())
@@ -286,30 +292,43 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& codeHa
     const int step = select.Step();
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return kStoreFailed;
-    if (step == SQLITE_ROW && now - select.Integer(0) < minInterval)
+    if (step == SQLITE_ROW && now - select.Integer(0) < limits.minInterval)
         return kStoreTooSoon;
     Statement sends(m_pDb, "SELECT sends FROM sms_days WHERE phone = ? AND day = ?");
     sends.Bind(1, phone).Bind(2, DayOf(now));
     const int sent = sends.Step();
     if (sent != SQLITE_ROW && sent != SQLITE_DONE)
         return kStoreFailed;
-    if (sent == SQLITE_ROW && sends.Integer(0) >= maxPerDay)
+    if (sent == SQLITE_ROW && sends.Integer(0) >= limits.perNumberPerDay)
+        return kStoreTooSoon;
+    Statement clientSends(m_pDb, "SELECT sends FROM sms_clients WHERE client = ? AND day = ?");
+    clientSends.Bind(1, client).Bind(2, DayOf(now));
+    const int clientSent = clientSends.Step();
+    if (clientSent != SQLITE_ROW && clientSent != SQLITE_DONE)
+        return kStoreFailed;
+    if (clientSent == SQLITE_ROW && clientSends.Integer(0) >= limits.perClientPerDay)
         return kStoreTooSoon;
     Statement count(m_pDb, "INSERT INTO sms_days (phone, day, sends) VALUES (?, ?, 1) "
                            "ON CONFLICT (phone, day) DO UPDATE SET sends = sends + 1");
     count.Bind(1, phone).Bind(2, DayOf(now));
+    Statement clientCount(m_pDb, "INSERT INTO sms_clients (client, day, sends) VALUES (?, ?, 1) "
+                                 "ON CONFLICT (client, day) DO UPDATE SET sends = sends + 1");
+    clientCount.Bind(1, client).Bind(2, DayOf(now));
     Statement replace(m_pDb, "INSERT OR REPLACE INTO sms_codes (phone, code_hash, issued_at, "
                              "expires_at, used) VALUES (?, ?, ?, ?, 0)");
     replace.Bind(1, phone).BindBlob(2, codeHash).Bind(3, now).Bind(4, expiresAt);
     // Only today's counts matter; yesterday's are kept until today has begun everywhere.
     Statement stale(m_pDb, "DELETE FROM sms_days WHERE day < ?");
     stale.Bind(1, DayOf(now) - 1);
+    Statement staleClients(m_pDb, "DELETE FROM sms_clients WHERE day < ?");
+    staleClients.Bind(1, DayOf(now) - 1);
     // A code in the outbox stays readable only while it can be used: the new code replaces the
     // number's last one, and every code is gone once it has expired.
     Statement superseded(m_pDb, "DELETE FROM sms_outbox WHERE phone = ? OR created_at <= ?");
     superseded.Bind(1, phone).Bind(2, now - (expiresAt - now));
-    if (count.Step() != SQLITE_DONE || replace.Step() != SQLITE_DONE ||
-        stale.Step() != SQLITE_DONE || superseded.Step() != SQLITE_DONE)
+    if (count.Step() != SQLITE_DONE || clientCount.Step() != SQLITE_DONE ||
+        replace.Step() != SQLITE_DONE || stale.Step() != SQLITE_DONE ||
+        staleClients.Step() != SQLITE_DONE || superseded.Step() != SQLITE_DONE)
         return kStoreFailed;
     return transaction.Commit() ? kStoreOk : kStoreFailed;
 }

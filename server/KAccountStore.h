@@ -59,11 +59,17 @@ public:
     int ReplaceToken(const std::string& oldHash, const std::string& newHash, int64_t now,
                      int64_t expiresAt, int64_t& accountId);
 
-    // Records a new code for the number and drops its last one from the outbox; kStoreTooSoon
-    // while the last one is younger than minInterval seconds or the number has had maxPerDay
-    // codes on this UTC day.
-    int IssueCode(const std::string& phone, const std::string& codeHash, int64_t now,
-                  int64_t minInterval, int64_t expiresAt, int64_t maxPerDay);
+    struct CodeLimits {
+        // Seconds from one code for a number to the next.
+        int64_t minInterval;
+        // Codes per UTC day for one number, and for one client address whatever the numbers.
+        int64_t perNumberPerDay;
+        int64_t perClientPerDay;
+    };
+    // Records a new code for the number, sent at the client's request, and drops the number's
+    // last one from the outbox; kStoreTooSoon when a limit would be passed.
+    int IssueCode(const std::string& phone, const std::string& client, const std::string& codeHash,
+                  int64_t now, int64_t expiresAt, const CodeLimits& limits);
     // A code is good once, before it expires and while its number has had fewer than
     // maxFailures wrong tries on this UTC day, whichever code they were for. A used code leaves
     // the outbox.

@@ -1,6 +1,8 @@
 #include "KGuardedStream.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <openssl/err.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -62,8 +64,28 @@ bool ExpectsBody(const std::string& method) {
 
 } // namespace
 
-KGuardedStream::KGuardedStream(int socket, const KServerLimits& limits)
-    : m_nSocket(socket), m_limits(limits) {}
+KGuardedStream::KGuardedStream(int socket, const KServerLimits& limits, SSL* tls)
+    : m_nSocket(socket), m_limits(limits), m_pTls(tls) {
+    // A blocking socket would let OpenSSL wait inside a read for the rest of a record that a
+    // slow client never sends, past every deadline.
+    if (m_pTls)
+        ::fcntl(m_nSocket, F_SETFL, ::fcntl(m_nSocket, F_GETFL) | O_NONBLOCK);
+}
+
+bool KGuardedStream::Handshake() {
+    if (!m_pTls)
+        return true;
+    const Clock::time_point deadline = Clock::now() + m_limits.headerDeadline;
+    for (;;) {
+        ERR_clear_error();
+        const int result = SSL_accept(m_pTls.get());
+        if (result == 1)
+            return true;
+        bool timedOut = false;
+        if (!WaitForTls(result, deadline, timedOut))
+            return false;
+    }
+}
 
 int KGuardedStream::StatusOf(Refusal refusal) {
     switch (refusal) {
@@ -82,7 +104,7 @@ int KGuardedStream::StatusOf(Refusal refusal) {
 }
 
 bool KGuardedStream::WaitForRequest() const {
-    return m_nBufferStart < m_nBufferEnd || WaitFor(POLLIN, Clock::now() + m_limits.idleTimeout);
+    return HasBuffered() || WaitFor(POLLIN, Clock::now() + m_limits.idleTimeout);
 }
 
 void KGuardedStream::BeginRequest() {
@@ -113,6 +135,11 @@ void KGuardedStream::BeginBody(const httplib::Request& request) {
 }
 
 void KGuardedStream::Close() {
+    if (m_pTls) {
+        // One close_notify, best effort: the peer's answer to it is not waited for.
+        ERR_clear_error();
+        SSL_shutdown(m_pTls.get());
+    }
     if (m_refusal == Refusal::kNone)
         return;
     // Closing with unread bytes would reset the connection and could take the refusal with it.
@@ -128,8 +155,7 @@ void KGuardedStream::Close() {
 }
 
 bool KGuardedStream::is_readable() const {
-    return m_refusal == Refusal::kNone &&
-           (m_nBufferStart < m_nBufferEnd || WaitFor(POLLIN, m_deadline));
+    return m_refusal == Refusal::kNone && (HasBuffered() || WaitFor(POLLIN, m_deadline));
 }
 
 bool KGuardedStream::is_writable() const {
@@ -145,11 +171,12 @@ ssize_t KGuardedStream::read(char* ptr, size_t size) {
         return -1;
     }
     if (m_nBufferStart == m_nBufferEnd) {
-        if (!WaitFor(POLLIN, m_deadline)) {
+        bool timedOut = false;
+        const ssize_t received = Receive(m_buffer, sizeof m_buffer, m_deadline, timedOut);
+        if (timedOut) {
             Refuse(Refusal::kTooSlow);
             return -1;
         }
-        const ssize_t received = ::recv(m_nSocket, m_buffer, sizeof m_buffer, 0);
         if (received <= 0)
             return received;
         m_nBufferStart = 0;
@@ -216,8 +243,62 @@ bool KGuardedStream::WaitFor(short events, Clock::time_point deadline) const {
     }
 }
 
+bool KGuardedStream::WaitForTls(int result, Clock::time_point deadline, bool& timedOut) const {
+    short events = 0;
+    switch (SSL_get_error(m_pTls.get(), result)) {
+    case SSL_ERROR_WANT_READ:
+        events = POLLIN;
+        break;
+    case SSL_ERROR_WANT_WRITE:
+        events = POLLOUT;
+        break;
+    default:
+        return false;
+    }
+    timedOut = !WaitFor(events, deadline);
+    return !timedOut;
+}
+
+bool KGuardedStream::HasBuffered() const {
+    return m_nBufferStart < m_nBufferEnd || (m_pTls && SSL_pending(m_pTls.get()) > 0);
+}
+
+ssize_t KGuardedStream::Receive(char* data, size_t size, Clock::time_point deadline,
+                                bool& timedOut) {
+    if (!m_pTls) {
+        if (!WaitFor(POLLIN, deadline)) {
+            timedOut = true;
+            return -1;
+        }
+        return ::recv(m_nSocket, data, size, 0);
+    }
+    for (;;) {
+        ERR_clear_error();
+        const int received = SSL_read(m_pTls.get(), data, static_cast<int>(size));
+        if (received > 0)
+            return received;
+        if (SSL_get_error(m_pTls.get(), received) == SSL_ERROR_ZERO_RETURN)
+            return 0;
+        if (!WaitForTls(received, deadline, timedOut))
+            return -1;
+    }
+}
+
 bool KGuardedStream::SendAll(const char* data, size_t size) {
     const Clock::time_point deadline = Clock::now() + m_limits.writeTimeout;
+    while (m_pTls && size > 0) {
+        ERR_clear_error();
+        const int sent = SSL_write(m_pTls.get(), data, static_cast<int>(size));
+        bool timedOut = false;
+        if (sent <= 0) {
+            if (!WaitForTls(sent, deadline, timedOut))
+                return false;
+            continue;
+        }
+        data += sent;
+        size -= static_cast<size_t>(sent);
+        m_nBytesOut += static_cast<size_t>(sent);
+    }
     while (size > 0) {
         if (!WaitFor(POLLOUT, deadline))
             return false;

@@ -1,12 +1,16 @@
 // One client connection as cpp-httplib reads and answers it, with the bounds of KServerLimits
 // enforced where the bytes arrive: a request that passes its header or body cap or its deadline
-// is answered at once and nothing more of it is read.
+// is answered at once and nothing more of it is read. With a TLS session the socket is
+// non-blocking and every read and write goes through OpenSSL under the same deadlines, the
+// handshake under the header deadline.
 #pragma once
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "KServerLimits.h"
@@ -21,8 +25,11 @@ public:
         kTooSlow,
     };
 
-    KGuardedStream(int socket, const KServerLimits& limits);
+    // With a session, the stream owns it and speaks TLS on the socket.
+    KGuardedStream(int socket, const KServerLimits& limits, SSL* tls = nullptr);
 
+    // Runs the TLS handshake within the header deadline; true at once without TLS.
+    bool Handshake();
     // Waits up to the idle timeout for the first byte of a next request; false when none came.
     bool WaitForRequest() const;
     // A new request starts: its header phase and deadline begin now.
@@ -56,10 +63,21 @@ private:
     // Answers the refusal; from then on every read fails and writes are dropped.
     void Refuse(Refusal refusal);
     bool WaitFor(short events, Clock::time_point deadline) const;
+    // Waits for what OpenSSL asked for after a call that could not go on; false on any other
+    // error or when the deadline passes.
+    bool WaitForTls(int result, Clock::time_point deadline, bool& timedOut) const;
+    bool HasBuffered() const;
+    // Bytes received, 0 when the peer closed, -1 on an error; timedOut tells a passed deadline.
+    ssize_t Receive(char* data, size_t size, Clock::time_point deadline, bool& timedOut);
     bool SendAll(const char* data, size_t size);
+
+    struct SessionFree {
+        void operator()(SSL* session) const { SSL_free(session); }
+    };
 
     int m_nSocket;
     const KServerLimits& m_limits;
+    std::unique_ptr<SSL, SessionFree> m_pTls;
     char m_buffer[4096];
     size_t m_nBufferStart = 0;
     size_t m_nBufferEnd = 0;

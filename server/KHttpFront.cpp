@@ -11,6 +11,7 @@
 
 #include "KAccessLog.h"
 #include "KGuardedStream.h"
+#include "KTlsContext.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ void KHttpFront::Stop() {
 }
 
 void KHttpFront::ServeConnection(int socket, const std::string& client) {
-    KGuardedStream stream(socket, m_limits);
-    for (size_t served = 0; served < m_limits.requestsPerConnection; ++served) {
+    SSL* session = m_pTls ? m_pTls->NewSession(socket) : nullptr;
+    KGuardedStream stream(socket, m_limits, session);
+    const bool secured = !m_pTls || (session && stream.Handshake());
+    for (size_t served = 0; secured && served < m_limits.requestsPerConnection; ++served) {
         if (!stream.WaitForRequest() || !MarkBusy(socket, true))
             break;
         const Clock::time_point started = Clock::now();
@@ -142,7 +145,10 @@ void KHttpFront::RefuseConnection(int socket, const std::string& client) const {
     // Best effort and never blocking: the accepting thread must not wait for this client.
     static constexpr char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
                                     "Retry-After: 1\r\nConnection: close\r\n\r\n";
-    const ssize_t sent = ::send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // A TLS client could not read a plain answer, and a handshake here would hold up accepting:
+    // it only sees the connection close.
+    const ssize_t sent =
+        m_pTls ? 0 : ::send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(socket);
     KAccessLog::BeginRequest();
     m_log.Write({client, {}, 503, 0, sent > 0 ? static_cast<size_t>(sent) : 0, {}});

@@ -17,11 +17,14 @@
 #include "KServerLimits.h"
 
 class KAccessLog;
+class KTlsContext;
 
 class KHttpFront final : public httplib::Server {
 public:
     KHttpFront(const KServerLimits& limits, const KAccessLog& log);
 
+    // From then on every connection speaks TLS with this context, which must outlive serving.
+    void UseTls(const KTlsContext& tls) { m_pTls = &tls; }
     // Binds and listens; port 0 takes a free port. The bound port, or -1.
     int Bind(const std::string& host, int port);
     // Accepts until Stop, then lets the requests in flight finish for the grace time, closes
@@ -40,6 +43,7 @@ private:
 
     const KServerLimits m_limits;
     const KAccessLog& m_log;
+    const KTlsContext* m_pTls = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     KConnectionGate m_gate;

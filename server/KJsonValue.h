@@ -37,6 +37,8 @@ public:
     const KJsonValue* Member(const std::string& name) const;
     // The text of a member that is a string; "" otherwise.
     std::string MemberText(const std::string& name) const;
+    // An object's members in the order they came; empty for anything else.
+    const std::vector<std::pair<std::string, KJsonValue>>& Members() const { return m_vecMembers; }
 
 private:
     friend class KJsonReader;

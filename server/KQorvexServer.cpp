@@ -13,6 +13,14 @@ void KQorvexServer::AddService(std::unique_ptr<KServerService> service) {
     m_vecServices.push_back(std::move(service));
 }
 
+bool KQorvexServer::UseTls(const std::string& certificateFile, const std::string& keyFile,
+                           std::string& error) {
+    if (!m_tls.Load(certificateFile, keyFile, error))
+        return false;
+    m_pHttp->UseTls(m_tls);
+    return true;
+}
+
 int KQorvexServer::Start(const KServiceSettings& settings, const std::string& dataDir,
                          const std::string& host, int port, std::string& error) {
     for (const auto& service : m_vecServices) {

@@ -9,6 +9,7 @@
 #include "KAccessLog.h"
 #include "KServerLimits.h"
 #include "KServerService.h"
+#include "KTlsContext.h"
 
 class KHttpFront;
 class KServiceSettings;
@@ -24,6 +25,8 @@ public:
     KQorvexServer& operator=(const KQorvexServer&) = delete;
 
     void AddService(std::unique_ptr<KServerService> service);
+    // Serves HTTPS instead of HTTP; before Start. False with a reason when the files are unusable.
+    bool UseTls(const std::string& certificateFile, const std::string& keyFile, std::string& error);
     // Opens every service and the access log and binds; port 0 takes a free port. Non-zero with
     // a reason on error.
     int Start(const KServiceSettings& settings, const std::string& dataDir, const std::string& host,
@@ -40,6 +43,7 @@ private:
     // Declared first so that they outlive the HTTP front, whose handlers call them.
     std::vector<std::unique_ptr<KServerService>> m_vecServices;
     KAccessLog m_log;
+    KTlsContext m_tls;
     std::unique_ptr<KHttpFront> m_pHttp;
     int m_nBoundPort = 0;
 };

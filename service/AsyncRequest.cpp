@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QThread>
 
+#include "KServiceTrust.h"
+
 namespace {
 
 struct NetworkThread {
@@ -68,7 +70,8 @@ void start(QObject* context, const QNetworkRequest& request, const QByteArray& b
     if (!manager)
         manager = new QNetworkAccessManager(context);
     // The verb spelt out: for post() Qt adds a form "Content-Type" to a request that has none.
-    QNetworkReply* reply = manager->sendCustomRequest(request, "POST", body);
+    QNetworkReply* reply =
+        manager->sendCustomRequest(KServiceTrust::Secured(request), "POST", body);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         AsyncRequest::Outcome outcome;
         outcome.error = reply->error();

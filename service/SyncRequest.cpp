@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "KServiceTrust.h"
+
 std::optional<QByteArray> SyncRequest::post(const QNetworkRequest& request, const QByteArray& body,
                                             std::chrono::milliseconds limit, QString& error) {
     QNetworkAccessManager manager;
@@ -13,7 +15,7 @@ std::optional<QByteArray> SyncRequest::post(const QNetworkRequest& request, cons
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
+    const std::unique_ptr<QNetworkReply> reply(manager.post(KServiceTrust::Secured(request), body));
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(limit);
     // On the main thread the window stays drawn but takes no input while the exchange runs.

@@ -40,6 +40,11 @@ std::string TokenBody(const std::string& token, const std::string& extra = {}) {
     return R"({"common":{"token":)" + KJsonValue::Quote(token) + R"(,"app_id":"13")" + extra + "}}";
 }
 
+// What the client sends for the user record: the token beside the server identifier.
+std::string UserInfoBody(const std::string& token) {
+    return R"({"common":{"token":)" + KJsonValue::Quote(token) + R"(,"server_id":""}})";
+}
+
 std::string Count(const std::string& database, const std::string& table) {
     return QueryRows(database, "SELECT count(*) FROM " + table).at(0).at(0);
 }
@@ -111,7 +116,7 @@ TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     const AccountAnswer other = Post("/account/login/tourist", TouristBody("DEVICE-B"));
     EXPECT_NE(other.Text({"data", "user_info", "open_id"}), openId);
 
-    const AccountAnswer info = Post("/usermix/compatible/user_info", TokenBody(token));
+    const AccountAnswer info = Post("/usermix/compatible/user_info", UserInfoBody(token));
     EXPECT_EQ(info.ret, 0) << info.body;
     EXPECT_EQ(info.Text({"data", "open_id"}), openId);
     const AccountAnswer byToken = Post("/account/login/token", TokenBody(token));
@@ -123,16 +128,18 @@ TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     const std::string fresh = refreshed.Text({"token"});
     ASSERT_EQ(fresh.size(), 64u);
     EXPECT_NE(fresh, token);
-    for (const char* path : {"/usermix/compatible/user_info", "/account/compatible/refresh_token",
-                             "/account/login/token"}) {
-        const AccountAnswer old = Post(path, TokenBody(token));
+    for (const auto& [path, body] :
+         {std::pair<std::string, std::string>{"/usermix/compatible/user_info", UserInfoBody(token)},
+          {"/account/compatible/refresh_token", TokenBody(token)},
+          {"/account/login/token", TokenBody(token)}}) {
+        const AccountAnswer old = Post(path, body);
         EXPECT_EQ(old.status, 200) << path;
         EXPECT_EQ(old.ret, KAccountService::kRetBadToken) << path;
         EXPECT_EQ(old.msg, "登录已失效，请重新登录") << path;
     }
-    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(fresh)).Text({"data", "open_id"}),
+    EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(fresh)).Text({"data", "open_id"}),
               openId);
-    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody("")).ret,
+    EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody("")).ret,
               KAccountService::kRetBadToken);
 
     EXPECT_EQ(m_server.Stop(), 0);
@@ -152,17 +159,17 @@ TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
     }
     const size_t live = KAccountStore::kMaxLiveTokens;
     for (size_t i = 0; i < tokens.size(); ++i)
-        EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens[i])).ret,
+        EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(tokens[i])).ret,
                   i + live < tokens.size() ? KAccountService::kRetBadToken : 0)
             << "token " << i;
     EXPECT_EQ(Count(Database(), "tokens"), std::to_string(live));
     const AccountAnswer other = Post("/account/login/tourist", TouristBody("ANOTHER-DEVICE"));
     EXPECT_EQ(Post("/usermix/compatible/user_info",
-                   TokenBody(other.Text({"data", "token_info", "token"})))
+                   UserInfoBody(other.Text({"data", "token_info", "token"})))
                   .ret,
               0)
         << "another account's tokens are its own";
-    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(tokens.back())).ret, 0);
+    EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(tokens.back())).ret, 0);
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
@@ -340,10 +347,14 @@ TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
         return R"({"common":{"token":")" + withToken + R"(","open_id":")" + openId +
                R"("},"avatar_id":)" + avatar + "}";
     };
+    // The list's body is the change's without the chosen avatar.
+    auto listBody = [&](const std::string& withToken) {
+        return R"({"common":{"token":")" + withToken + R"(","open_id":")" + openId + R"("}})";
+    };
     EXPECT_EQ(Post("/account/avatar/modify", avatarBody(token, "5")).ret, 0);
-    EXPECT_NE(Post("/account/avatar/list", avatarBody(token, "0")).body.find(R"("current":5)"),
+    EXPECT_NE(Post("/account/avatar/list", listBody(token)).body.find(R"("current":5)"),
               std::string::npos);
-    EXPECT_EQ(Post("/usermix/compatible/user_info", TokenBody(token))
+    EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(token))
                   .json.Member("data")
                   ->Member("avatar_id")
                   ->Number(),
@@ -354,7 +365,7 @@ TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
             << bad;
     EXPECT_EQ(Post("/account/avatar/modify", avatarBody("", "2")).ret,
               KAccountService::kRetBadToken);
-    EXPECT_EQ(Post("/account/avatar/list", avatarBody("not-a-token", "2")).ret,
+    EXPECT_EQ(Post("/account/avatar/list", listBody("not-a-token")).ret,
               KAccountService::kRetBadToken);
 }
 
@@ -375,6 +386,58 @@ TEST_F(AccountServiceTest, ThirdPartySignInsNeedAProvider) {
 }
 
 // Hostile and damaged requests are refused, store nothing and leave the service answering.
+// Each route takes only the body its operation sends: a body signed for one operation changes
+// nothing when it is sent to another.
+TEST_F(AccountServiceTest, BodiesOfOtherOperationsAreRefused) {
+    const AccountAnswer guest = Post("/account/login/tourist", TouristBody("SHAPE-DEVICE"));
+    const std::string token = guest.Text({"data", "token_info", "token"});
+    const std::string openId = guest.Text({"data", "user_info", "open_id"});
+    ASSERT_FALSE(token.empty()) << guest.body;
+    const std::string account =
+        R"("token":)" + KJsonValue::Quote(token) + R"(,"open_id":)" + KJsonValue::Quote(openId);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/account/compatible/refresh_token", UserInfoBody(token)},
+        {"/usermix/compatible/user_info", TokenBody(token)},
+        {"/account/login/phone", TouristBody("SHAPE-DEVICE")},
+        {"/account/login/tourist", R"({"common":{"device_id":"SHAPE-DEVICE",)" + account + "}}"},
+        {"/account/login/tourist", R"({"device_id":"SHAPE-DEVICE"})"},
+        {"/account/login/tourist", R"({"common":{"device_id":"SHAPE-DEVICE"},"extra":1})"},
+        {"/sms/send_code", R"({"common":{},"phone_number":"13800138111","code":"123456"})"},
+        {"/sms/send_code", R"({"common":{}})"},
+        {"/account/avatar/list", "{\"common\":{" + account + R"(},"avatar_id":2})"},
+        {"/account/login/wx_h5", R"({"common":{"code":"c","device_id":"SHAPE-DEVICE"}})"},
+    };
+    for (const auto& [path, body] : cases) {
+        const AccountAnswer answer = Post(path, body);
+        EXPECT_EQ(answer.status, 400) << path << " " << body;
+        EXPECT_EQ(answer.ret, KAccountService::kRetBadRequest) << path << " " << body;
+    }
+    EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(token)).ret, 0)
+        << "the token was neither refreshed nor revoked";
+    EXPECT_EQ(Count(Database(), "tokens"), "1");
+    EXPECT_EQ(Count(Database(), "accounts"), "1");
+    EXPECT_EQ(Count(Database(), "sms_outbox"), "0");
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
+TEST_F(AccountServiceTest, OneClientAddressGetsOnlySoManyCodesADay) {
+    auto send = [this](int i) {
+        return Post("/sms/send_code",
+                    R"({"common":{},"phone_number":"1370000)" + std::to_string(1000 + i) + R"("})")
+            .ret;
+    };
+    const int cap = static_cast<int>(KAccountService::kCodesPerClientPerDay);
+    for (int i = 0; i < cap; ++i)
+        ASSERT_EQ(send(i), 0) << "number " << i;
+    EXPECT_EQ(send(cap), KAccountService::kRetTooSoon) << "a fresh number, the same address";
+    EXPECT_EQ(Count(Database(), "sms_outbox"), std::to_string(cap));
+
+    // The day's sends counted for another address: this one may send again.
+    ASSERT_TRUE(Execute(Database(), "UPDATE sms_clients SET client = '198.51.100.7'"));
+    EXPECT_EQ(send(cap + 1), 0);
+    EXPECT_EQ(m_server.Stop(), 0);
+}
+
 TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
     const std::string body = TouristBody("HOSTILE-DEVICE");
     const std::string signature = KHmacMd5::Hex(kKey, body.data(), body.size());
