@@ -169,9 +169,10 @@ TEST_F(DefaultAssociationTest, ConfirmingMakesQorvexTheDefaultForEveryTickedType
     EXPECT_TRUE(data.getDefaultAppOption());
     EXPECT_TRUE(data.isDefaultAppForCompressFile());
     for (auto it = data.relatedFormatList().cbegin(); it != data.relatedFormatList().cend(); ++it) {
-        if (it.value())
+        if (it.value()) {
             EXPECT_EQ(QueryDefault(TypeOf(it.key())), DesktopRegistry::kOwnId)
                 << it.key().toStdString();
+        }
     }
     // Extensions of one type share its default: "zipx" ticked claims the type of "zip".
     EXPECT_EQ(QueryDefault(QStringLiteral("application/zip")), DesktopRegistry::kOwnId);

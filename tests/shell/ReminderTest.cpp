@@ -19,8 +19,9 @@ protected:
     // The reminder, had the launch happened now; null when it stayed unseen.
     SetDefaultAppDialog* Launch() {
         SetDefaultAppDialog* reminder = SetDefaultAppDialog::offerIfDue();
-        if (reminder)
+        if (reminder) {
             EXPECT_EQ(WaitForWindow<SetDefaultAppDialog>(), reminder);
+        }
         return reminder;
     }
     void Dismiss(SetDefaultAppDialog* reminder) {
