@@ -440,19 +440,20 @@ void FileManagerViewController::ExtractiveSubFile(const QString& archivePath,
     const QString folder = GenTmpExtractPath();
     const QString target =
         subFiles.isEmpty() ? QString() : m_previewFolder.pathFor(subFiles.first());
-    // No private folder, or a name that leads out of it: nothing is written anywhere.
+    auto relay = std::make_shared<PreviewRelay>(this, target);
+    m_previewRelays.push_back(relay);
+    m_extracting.insert(target);
+    // No private folder, or a name that leads out of it: nothing is written anywhere. The page
+    // hears of it as of any failed extraction, after the selection change that asked for it.
     if (folder.isEmpty() || target.isEmpty()) {
-        NotifyProgress(-1, {}, {}, target);
+        relay->NotifyProgress(-1, {}, {});
         return;
     }
     const std::shared_ptr<EExtractArchive> front = EExtractArchive::create();
-    auto relay = std::make_shared<PreviewRelay>(this, target);
     front->setDelegate(relay);
-    m_previewRelays.push_back(std::move(relay));
     m_previewExtractions.push_back(front);
-    m_extracting.insert(target);
     if (front->ExtractArchive(folder, {archivePath}, subFiles) != 0)
-        NotifyProgress(-1, {}, {}, target);
+        relay->NotifyProgress(-1, {}, {});
 }
 
 void FileManagerViewController::NotifyProgress(double percent, const QString&, const QString&,
