@@ -23,13 +23,20 @@ QString folderTypeText() {
 
 // "yyyy/MM/dd HH:mm:ss" of a moment in local time; empty when it cannot be broken down.
 QString localDateText(std::time_t seconds) {
+    // The files of one folder are often written within the same second: they share one text.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local QString lastText;
+    if (seconds == lastSeconds)
+        return lastText;
     std::tm parts{};
     if (!localtime_r(&seconds, &parts))
         return QString();
     char text[64];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", parts.tm_year + 1900,
                   parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return QString::fromLatin1(text);
+    lastSeconds = seconds;
+    lastText = QString::fromLatin1(text);
+    return lastText;
 }
 
 int digitsAt(QStringView text, qsizetype start, qsizetype count) {
