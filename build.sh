@@ -19,7 +19,7 @@ PACKAGES=(
     libboost-dev libboost-thread-dev
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
-    qt6-base-dev libplist-dev shared-mime-info
+    qt6-base-dev qt6-pdf-dev libplist-dev shared-mime-info
     libcpp-httplib-dev libsqlite3-dev wrk
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin

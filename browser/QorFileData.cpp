@@ -1,13 +1,13 @@
 #include "QorFileData.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 #include "DocumentTypes.h"
@@ -23,13 +23,20 @@ QString folderTypeText() {
 
 // "yyyy/MM/dd HH:mm:ss" of a moment in local time; empty when it cannot be broken down.
 QString localDateText(std::time_t seconds) {
+    // The files of one folder are often written within the same second: they share one text.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local QString lastText;
+    if (seconds == lastSeconds)
+        return lastText;
     std::tm parts{};
     if (!localtime_r(&seconds, &parts))
         return QString();
     char text[64];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", parts.tm_year + 1900,
                   parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return QString::fromLatin1(text);
+    lastSeconds = seconds;
+    lastText = QString::fromLatin1(text);
+    return lastText;
 }
 
 int digitsAt(QStringView text, qsizetype start, qsizetype count) {
@@ -105,8 +112,9 @@ QString joinedComponents(const QString& path) {
 
 QorFileData::QorFileData(const QorFileData& other)
     : m_virtual(other.m_virtual), m_selected(other.m_selected), m_kind(other.m_kind),
-      m_hasSize(other.m_hasSize), m_nameStart(other.m_nameStart), m_parentEnd(other.m_parentEnd),
-      m_byteSize(other.m_byteSize), m_fileURL(other.m_fileURL), m_fullPath(other.m_fullPath),
+      m_hasSize(other.m_hasSize), m_leadsToFolder(other.m_leadsToFolder),
+      m_nameStart(other.m_nameStart), m_parentEnd(other.m_parentEnd), m_byteSize(other.m_byteSize),
+      m_fileURL(other.m_fileURL), m_fullPath(other.m_fullPath),
       m_creationDate(other.m_creationDate), m_modificationDate(other.m_modificationDate),
       m_fileType(other.m_fileType), m_iconNames(other.m_iconNames) {
     other.store();
@@ -151,20 +159,24 @@ void QorFileData::getFileInfo(const QUrl& url) {
     const QString path = withoutTrailingSlashes(url.toLocalFile());
     if (path.isEmpty())
         return;
-    const QByteArray native = QFile::encodeName(path);
+    readInfo(AT_FDCWD, QFile::encodeName(path).constData(), path, true);
+}
+
+void QorFileData::readInfo(int folder, const char* name, const QString& path, bool mayBeLink) {
     struct stat target {};
-    if (::stat(native.constData(), &target) != 0)
+    if (mayBeLink && ::fstatat(folder, name, &target, 0) != 0)
         return;
-    m_fileURL = QUrl::fromLocalFile(path);
-    m_selected = true;
     struct statx info {};
-    if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
-                &info) != 0) {
-        qCWarning(lcFileData, "Error: %s", std::strerror(errno));
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+        if (mayBeLink)
+            qCWarning(lcFileData, "Error: %s", std::strerror(errno));
         return;
     }
+    m_fileURL = QUrl::fromLocalFile(path);
+    m_selected = true;
     setPath(path);
     m_kind = kindOfMode(info.stx_mode);
+    m_leadsToFolder = mayBeLink ? S_ISDIR(target.st_mode) : m_kind == Kind::Directory;
     if (m_kind == Kind::Directory) {
         m_fileType = folderTypeText();
         m_iconNames = QorContentType::folder().iconNames;
@@ -237,16 +249,23 @@ QString QorFileData::fileSize() const {
     return converFileSize(static_cast<float>(m_byteSize));
 }
 
+// Read through the open folder: the kernel looks up one name per entry instead of walking the
+// whole path twice, which is most of the time a folder of many thousand files takes to open.
 const QorFileList& QorFileData::getChildrens() {
     if (!isDirectory() || m_virtual)
         return children();
     QorFileList fresh;
-    QDir folder(m_fullPath);
-    const QStringList names = folder.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(QFile::encodeName(m_fullPath)),
+                                                     ::closedir);
     const QString prefix = m_fullPath.endsWith(u'/') ? m_fullPath : m_fullPath + u'/';
-    for (const QString& name : names) {
-        QorFileDataPtr child = initWithUrl(QUrl::fromLocalFile(prefix + name));
+    while (const dirent* entry = folder ? ::readdir(folder.get()) : nullptr) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        auto child = std::make_shared<QorFileData>();
+        // Only a link (or a file system that does not say) needs its target looked at.
+        const bool mayBeLink = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        child->readInfo(::dirfd(folder.get()), entry->d_name,
+                        prefix + QFile::decodeName(entry->d_name), mayBeLink);
         if (!child->fileName().isEmpty())
             fresh.append(std::move(child));
     }
@@ -297,8 +316,8 @@ void QorFileData::addTreeNode(const QorFileDataPtr& node, QorFileData& superNode
 bool QorFileData::isExpandable() const {
     if (m_virtual)
         return isDirectory();
-    return QFileInfo(m_fullPath).isDir() || platform::DocumentTypes::declaresExtension(
-                                                platform::DocumentTypes::extensionOf(m_fullPath));
+    return m_leadsToFolder || platform::DocumentTypes::declaresExtension(
+                                  platform::DocumentTypes::extensionOf(m_fullPath));
 }
 
 QString QorFileData::description() const {

@@ -93,12 +93,18 @@ private:
     void setPath(const QString& path);
     void takeDates(const QorFileData& other);
     bool isTopLevel() const { return m_parentEnd == 0; }
+    // Fills the fields from the object called name in the open folder (AT_FDCWD: the working
+    // folder, or a full path as name). Unless mayBeLink, the object is known to be no link.
+    void readInfo(int folder, const char* name, const QString& path, bool mayBeLink);
     QorFileChildren& store() const;
 
     bool m_virtual = false;
     bool m_selected = false;
     Kind m_kind = Kind::None;
     bool m_hasSize = false;
+    // A folder or a link to one, as read: the tree asks for every row it lays out, and a stat
+    // for each of 50,000 rows cost more than reading the folder.
+    bool m_leadsToFolder = false;
     // fileName and filePath are parts of the full path, kept as offsets: archives with hundreds
     // of thousands of entries are held in memory whole.
     qint32 m_nameStart = 0;

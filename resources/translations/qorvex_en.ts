@@ -901,7 +901,50 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>QorPreview</name>
+    <message>
+        <source>文件预览</source>
+        <translation>File preview</translation>
+    </message>
+    <message>
+        <source>无法预览此文件的内容</source>
+        <translation>The content of this file cannot be previewed</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>压缩包内路径</source>
+        <translation>Path in the archive</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerViewController</name>
+    <message>
+        <source>开启预览</source>
+        <translation>Show preview</translation>
+    </message>
+    <message>
+        <source>关闭预览</source>
+        <translation>Hide preview</translation>
+    </message>
+    <message>
+        <source>打开预览失败</source>
+        <translation>Could not open the preview</translation>
+    </message>
     <message>
         <source>快速预览压缩包和文件内容，一键压缩/解压</source>
         <translation>Preview archives and files; compress or extract in one click</translation>

@@ -19,11 +19,14 @@
 #include "CreateDecompressDialog.h"
 #include "DesktopOpener.h"
 #include "Dispatch.h"
+#include "EExtractArchive.h"
 #include "EListArchive.h"
 #include "OCUtil.h"
+#include "PreviewRelay.h"
 #include "QorAlert.h"
 #include "QorOutlineModel.h"
 #include "QorOutlineView.h"
+#include "QorPreview.h"
 #include "QorView.h"
 #include "SandBoxHelper.h"
 
@@ -33,10 +36,15 @@ Q_LOGGING_CATEGORY(lcFileManager, "qorvex.shell.filemanager")
 
 const QColor kAreaBorder(0xdf, 0xe3, 0xea);
 
+QIcon previewIcon(bool previewing) {
+    return QIcon(previewing ? QStringLiteral(":/qorvex/icons/closePreview.svg")
+                            : QStringLiteral(":/qorvex/icons/preview.svg"));
+}
+
 } // namespace
 
 FileManagerViewController::FileManagerViewController(LayoutResource::Key)
-    : m_model(new QorOutlineModel(this)) {
+    : m_model(new QorOutlineModel(this)), m_preview(new QorPreview(this)) {
     mainTitle()->setText(tr("快速预览压缩包和文件内容，一键压缩/解压"));
     // The empty page's hint points at the button, so it is there from the start.
     addFile()->show();
@@ -49,6 +57,13 @@ FileManagerViewController::FileManagerViewController(LayoutResource::Key)
     layout->addWidget(makeButtonRow());
     setBusy(false);
     refreshView();
+}
+
+FileManagerViewController::~FileManagerViewController() {
+    for (const std::weak_ptr<EExtractArchive>& held : m_previewExtractions) {
+        if (const std::shared_ptr<EExtractArchive> front = held.lock())
+            front->StopArchive();
+    }
 }
 
 QWidget* FileManagerViewController::makeEmptyArea() {
@@ -79,9 +94,14 @@ QWidget* FileManagerViewController::makeListArea() {
     connect(m_fileOutlineView, &QTreeView::collapsed, m_model, &QorOutlineModel::forget);
     connect(m_fileOutlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileManagerViewController::selectionDidChange);
-    auto* layout = new QVBoxLayout(m_customView3);
+    // The pane follows the most recently selected row, which is the current one; a keyboard
+    // move changes the selection before the row, so the selection signal would come too early.
+    connect(m_fileOutlineView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &FileManagerViewController::changePreviewStatus);
+    // The preview pane joins at the right when it is first opened.
+    auto* layout = new QHBoxLayout(m_customView3);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_fileOutlineView);
+    layout->addWidget(m_fileOutlineView, 1);
     return m_customView3;
 }
 
@@ -101,6 +121,11 @@ QWidget* FileManagerViewController::makeButtonRow() {
     m_busyIndicator->setTextVisible(false);
     m_busyIndicator->setFixedWidth(80);
     m_busyLabel = new QLabel(tr("正在读取压缩包…"), row);
+    m_previewButton = new QPushButton(previewIcon(false), tr("开启预览"), row);
+    m_previewButton->setObjectName(QStringLiteral("previewButton"));
+    m_previewButton->setAutoDefault(false);
+    connect(m_previewButton, &QPushButton::clicked, this,
+            &FileManagerViewController::previewButtonClicked);
     m_compressButton = new QPushButton(tr("压缩"), row);
     m_compressButton->setObjectName(QStringLiteral("compressButton"));
     m_compressButton->setAutoDefault(false);
@@ -116,6 +141,7 @@ QWidget* FileManagerViewController::makeButtonRow() {
     layout->addWidget(m_filePathButton, 1);
     layout->addWidget(m_busyIndicator);
     layout->addWidget(m_busyLabel);
+    layout->addWidget(m_previewButton);
     layout->addWidget(m_compressButton);
     layout->addWidget(m_decompressButton);
     return row;
@@ -288,8 +314,12 @@ void FileManagerViewController::doubleClick(const QModelIndex& item) {
         }
         return;
     }
-    if (node->isVirtual())
+    if (node->isVirtual()) {
+        m_isOpenFile = true;
+        ExtractiveSubFile(m_model->nodeOf(m_fileOutlineView->rootForItem(row))->fileFullPath(),
+                          {node->fileFullPath()});
         return;
+    }
     if (!DesktopOpener::openUrl(node->fileURL()))
         qCWarning(lcFileManager) << "no application opened" << node->fileFullPath();
 }
@@ -358,4 +388,107 @@ void FileManagerViewController::decompressSubFile(const QModelIndex& item) {
     auto* dialog = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
     dialog->setPath(currentPath(), archive, entries);
     dialog->showDialog();
+}
+
+void FileManagerViewController::previewButtonClicked() {
+    m_isPreview = !m_isPreview;
+    m_previewButton->setIcon(previewIcon(m_isPreview));
+    m_previewButton->setText(m_isPreview ? tr("关闭预览") : tr("开启预览"));
+    changePreviewStatus();
+}
+
+void FileManagerViewController::changePreviewStatus() {
+    const QorFileData* node = m_model->nodeOf(m_fileOutlineView->currentIndex());
+    if (!m_isPreview || !node || node->isDirectory()) {
+        m_preview->closePreview();
+        return;
+    }
+    if (node->isVirtual()) {
+        previewForArchive();
+        return;
+    }
+    m_preview->openPreview(QUrl::fromLocalFile(node->fileFullPath()), node->fileName(),
+                           m_customView3);
+}
+
+const QorFileData* FileManagerViewController::currentEntry(QString* target) {
+    const QorFileData* node = m_model->nodeOf(m_fileOutlineView->currentIndex());
+    if (!node || !node->isVirtual())
+        return nullptr;
+    *target = m_previewFolder.pathFor(node->fileFullPath());
+    return node;
+}
+
+void FileManagerViewController::previewForArchive() {
+    QString target;
+    const QorFileData* node = currentEntry(&target);
+    if (!node)
+        return;
+    if (!target.isEmpty() && QFileInfo(target).isFile()) {
+        m_preview->openPreview(QUrl::fromLocalFile(target), node->fileName(), m_customView3,
+                               node->fileFullPath());
+        return;
+    }
+    if (m_extracting.contains(target))
+        return;
+    const QModelIndex root = m_fileOutlineView->rootForItem(m_fileOutlineView->currentIndex());
+    ExtractiveSubFile(m_model->nodeOf(root)->fileFullPath(), {node->fileFullPath()});
+}
+
+void FileManagerViewController::ExtractiveSubFile(const QString& archivePath,
+                                                  const QStringList& subFiles) {
+    const QString folder = GenTmpExtractPath();
+    const QString target =
+        subFiles.isEmpty() ? QString() : m_previewFolder.pathFor(subFiles.first());
+    auto relay = std::make_shared<PreviewRelay>(this, target);
+    m_previewRelays.push_back(relay);
+    m_extracting.insert(target);
+    // No private folder, or a name that leads out of it: nothing is written anywhere. The page
+    // hears of it as of any failed extraction, after the selection change that asked for it.
+    if (folder.isEmpty() || target.isEmpty()) {
+        relay->NotifyProgress(-1, {}, {});
+        return;
+    }
+    const std::shared_ptr<EExtractArchive> front = EExtractArchive::create();
+    front->setDelegate(relay);
+    m_previewExtractions.push_back(front);
+    if (front->ExtractArchive(folder, {archivePath}, subFiles) != 0)
+        relay->NotifyProgress(-1, {}, {});
+}
+
+void FileManagerViewController::NotifyProgress(double percent, const QString&, const QString&,
+                                               const QString& target) {
+    if (percent == 100) {
+        m_extracting.remove(target);
+        showPreview();
+        openFile();
+    } else if (percent < 0) {
+        m_extracting.remove(target);
+        showAlertMessage(tr("打开预览失败"));
+        showPreview();
+    }
+}
+
+void FileManagerViewController::showPreview() {
+    QString target;
+    const QorFileData* node = currentEntry(&target);
+    if (!m_isPreview || !node || target.isEmpty())
+        return;
+    m_preview->openPreview(QUrl::fromLocalFile(target), node->fileName(), m_customView3,
+                           node->fileFullPath());
+}
+
+void FileManagerViewController::openFile() {
+    if (!m_isOpenFile)
+        return;
+    m_isOpenFile = false;
+    QString target;
+    if (!currentEntry(&target) || !QFileInfo(target).isFile())
+        return;
+    if (!DesktopOpener::openUrl(QUrl::fromLocalFile(target)))
+        qCWarning(lcFileManager) << "no application opened" << target;
+}
+
+QString FileManagerViewController::GenTmpExtractPath() {
+    return m_previewFolder.path();
 }

@@ -48,6 +48,22 @@ void QorOutlineView::sizeColumns() {
                             width(QStringLiteral("0000/00/00 00:00:00")));
 }
 
+void QorOutlineView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitNameColumn();
+}
+
+void QorOutlineView::fitNameColumn() {
+    const int readable = fontMetrics().horizontalAdvance(QStringLiteral("M")) * 14;
+    int others = 0;
+    for (int column = 1; column < header()->count(); ++column)
+        others += header()->sectionSize(column);
+    const bool roomy = viewport()->width() - others >= readable;
+    header()->setSectionResizeMode(0, roomy ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!roomy)
+        header()->resizeSection(0, readable);
+}
+
 QModelIndex QorOutlineView::rootForItem(const QModelIndex& item) const {
     QModelIndex root = item.siblingAtColumn(0);
     while (root.parent().isValid())

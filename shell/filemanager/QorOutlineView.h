@@ -25,8 +25,14 @@ public:
     // level, so their rows order them.
     QModelIndexList selectedRowsInOrder() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void sizeColumns();
+    // The name column fills the room the others leave, but never shrinks below a readable width:
+    // with the preview pane beside it the tree scrolls sideways instead of hiding the names.
+    void fitNameColumn();
 
     QorOutlineModel* m_model;
 };
