@@ -67,7 +67,6 @@ protected:
         ShellTest::TearDown();
     }
 
-    static QUrl Url(const fs::path& path) { return QUrl::fromLocalFile(Q(path)); }
     QStringList Listed() const {
         QStringList paths;
         for (const QorFileDataPtr& item : page->fileList())

@@ -36,14 +36,6 @@
 namespace qorvex::test {
 namespace {
 
-QUrl Url(const fs::path& path) {
-    return QUrl::fromLocalFile(Q(path));
-}
-
-QString PageText(const char* text) {
-    return Tr("FileManagerViewController", text);
-}
-
 class FileManagerPageTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -115,7 +107,8 @@ protected:
 };
 
 TEST_F(FileManagerPageTest, StartsEmptyWithItsDropZone) {
-    EXPECT_EQ(page->mainTitle()->text(), PageText("快速预览压缩包和文件内容，一键压缩/解压"));
+    EXPECT_EQ(page->mainTitle()->text(),
+              FileManagerText("快速预览压缩包和文件内容，一键压缩/解压"));
     EXPECT_TRUE(page->customView2()->isVisible());
     EXPECT_FALSE(page->customView3()->isVisible());
     EXPECT_FALSE(page->compressButton()->isEnabled());
@@ -174,7 +167,7 @@ TEST_F(FileManagerPageTest, DropsTakeEachPathOnceAndRefuseANameAlreadyListed) {
     QString alert;
     AnswerNextAlert(&alert);
     ASSERT_TRUE(Drop(page->customView3(), {Url(dir / "other" / "notes.txt")}));
-    EXPECT_EQ(alert, PageText("请勿导入重名文件"));
+    EXPECT_EQ(alert, FileManagerText("请勿导入重名文件"));
     EXPECT_EQ(Listed(), (QStringList{Q(notes), Q(archive)}));
 
     WriteFile(dir / "other" / "more.txt", "more");
@@ -194,7 +187,7 @@ TEST_F(FileManagerPageTest, AFileWithoutAccessStopsTheDropThere) {
                                            Url(dir / "other" / "notes.txt")}));
     QorAlert* alert = WaitForWindow<QorAlert>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), PageText("无权限访问文件"));
+    EXPECT_EQ(alert->text(), FileManagerText("无权限访问文件"));
     EXPECT_EQ(Listed(), QStringList{Q(dir / "in" / "notes.txt")});
     EXPECT_TRUE(page->customView2()->isVisible()) << "no refresh";
     EXPECT_EQ(page->filePathButton()->count(), 1);
@@ -289,7 +282,7 @@ TEST_F(FileManagerPageTest, TheHandOffsOpenTheOptionsOrSayWhy) {
             AnswerNextAlert(&alert);
         UserClick(c.button == Button::Compress ? page->compressButton() : page->decompressButton());
         if (c.alert) {
-            EXPECT_EQ(alert, PageText(c.alert));
+            EXPECT_EQ(alert, FileManagerText(c.alert));
             EXPECT_TRUE(delegate.dialogArray().isEmpty());
             continue;
         }
@@ -368,7 +361,7 @@ TEST_F(FileManagerPageTest, ThePathMenuChoosesAnotherFileOrStaysAsItWas) {
     ASSERT_TRUE(DropAndWait({Url(dir / "in" / "notes.txt")}));
     QComboBox* menu = page->filePathButton();
     ASSERT_EQ(menu->count(), 2);
-    EXPECT_EQ(menu->itemText(1), PageText("选择其他文件…"));
+    EXPECT_EQ(menu->itemText(1), FileManagerText("选择其他文件…"));
 
     SandBoxHelper::sharedInstance().setPanelAnswer(
         [](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> { return {}; });

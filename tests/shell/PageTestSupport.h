@@ -20,6 +20,15 @@
 
 namespace qorvex::test {
 
+inline QUrl Url(const fs::path& path) {
+    return QUrl::fromLocalFile(Q(path));
+}
+
+// A text of the file manager page in the language under test.
+inline QString FileManagerText(const char* text) {
+    return Tr("FileManagerViewController", text);
+}
+
 // An archive made by 7zz holding the files, each with its own name as content.
 inline fs::path MakeArchive(const fs::path& archive, const std::vector<std::string>& files) {
     TempDir source;

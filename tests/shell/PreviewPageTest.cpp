@@ -28,14 +28,6 @@
 namespace qorvex::test {
 namespace {
 
-QUrl Url(const fs::path& path) {
-    return QUrl::fromLocalFile(Q(path));
-}
-
-QString PageText(const char* text) {
-    return Tr("FileManagerViewController", text);
-}
-
 // Answers every alert the page shows while it lives, writing down their texts. The page's alert
 // runs its own event loop, so it is answered from a timer rather than after a wait.
 class AlertAnswers {
@@ -154,14 +146,14 @@ protected:
 
 TEST_F(PreviewPageTest, TheToggleSwitchesThePaneOnAndOff) {
     ASSERT_TRUE(DropAndWait({Url(dir / "in" / "notes.txt")}));
-    EXPECT_EQ(page->previewButton()->text(), PageText("开启预览"));
+    EXPECT_EQ(page->previewButton()->text(), FileManagerText("开启预览"));
     EXPECT_FALSE(pane()->isPlaced()) << "the pane waits for the toggle";
     PreviewOn();
-    EXPECT_EQ(page->previewButton()->text(), PageText("关闭预览"));
+    EXPECT_EQ(page->previewButton()->text(), FileManagerText("关闭预览"));
     EXPECT_TRUE(ShowsText("notes"));
     EXPECT_EQ(pane()->titleLabel()->text(), Tr("QorPreview", "文件预览"));
     UserClick(page->previewButton());
-    EXPECT_EQ(page->previewButton()->text(), PageText("开启预览"));
+    EXPECT_EQ(page->previewButton()->text(), FileManagerText("开启预览"));
     EXPECT_FALSE(pane()->isPlaced());
 }
 
@@ -256,7 +248,7 @@ TEST_F(PreviewPageTest, AnEncryptedEntryAsksForItsPassword) {
             fs::remove(Copy("secret.txt"));
         } else {
             ASSERT_TRUE(WaitFor([&] { return !alerts.texts().isEmpty(); }));
-            EXPECT_EQ(alerts.texts(), QStringList{PageText("打开预览失败")});
+            EXPECT_EQ(alerts.texts(), QStringList{FileManagerText("打开预览失败")});
             EXPECT_FALSE(fs::exists(Copy("secret.txt")));
         }
     }
@@ -274,7 +266,7 @@ TEST_F(PreviewPageTest, AFailedExtractionSaysSoAndKeepsThePane) {
     AlertAnswers alerts;
     Select(Row({"damaged.zip", "bad.txt"}));
     ASSERT_TRUE(WaitFor([&] { return !alerts.texts().isEmpty(); }));
-    EXPECT_EQ(alerts.texts(), QStringList{PageText("打开预览失败")});
+    EXPECT_EQ(alerts.texts(), QStringList{FileManagerText("打开预览失败")});
     EXPECT_TRUE(pane()->isPlaced());
     EXPECT_EQ(pane()->textView()->toPlainText(), "good") << "the previous item stays";
 }
@@ -351,7 +343,7 @@ TEST_F(PreviewPageTest, AForeignPreviewFolderIsRefused) {
         AlertAnswers alerts;
         Select(Row({"a.zip", "top.txt"}));
         ASSERT_TRUE(WaitFor([&] { return !alerts.texts().isEmpty(); }));
-        EXPECT_EQ(alerts.texts(), QStringList{PageText("打开预览失败")});
+        EXPECT_EQ(alerts.texts(), QStringList{FileManagerText("打开预览失败")});
         EXPECT_TRUE(page->GenTmpExtractPath().isEmpty());
         EXPECT_TRUE(TreeOf(elsewhere).empty());
     }
