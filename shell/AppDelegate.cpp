@@ -147,7 +147,7 @@ void AppDelegate::runEveryLaunch() {
 }
 
 void AppDelegate::offerDefaultApplication() {
-    qCInfo(lcLaunch) << "default application: nothing to offer in this build";
+    qCInfo(lcLaunch) << "default application: no association data to load or remind of";
 }
 
 QorSplitViewController& AppDelegate::loadMainWindow() {

@@ -17,7 +17,6 @@ RightClickSettingViewController::RightClickSettingViewController(QWidget* parent
     : QWidget(parent) {
     setObjectName(QStringLiteral("RightClickSettingViewController"));
     auto* title = new QLabel(tr("在文件管理器的右键菜单中显示："), this);
-    title->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
