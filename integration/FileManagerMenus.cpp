@@ -205,7 +205,10 @@ bool FileManagerMenus::writeForUser() {
     for (FileManagerAction action : FileManagerActions::all())
         if (OCUtil::loadDataFromSharePlistWithKey(FileManagerActions::settingKey(action)))
             enabled << action;
-    const QString helper = QCoreApplication::applicationFilePath();
+    // The settings page of qorvex writes the menus too, and the menus must run the helper, which
+    // is installed beside qorvex, never qorvex itself.
+    const QString helper =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/qorvex-action");
     bool written = true;
     for (bool extractItems : {false, true}) {
         const QString menu = dolphinServiceMenu(enabled, extractItems, helper);

@@ -31,7 +31,8 @@ public:
                                                 const QList<FileManagerAction>& actions,
                                                 const QString& helper);
 
-    // Writes all three for the switches of "shared.plist", with the helper that runs now; false
+    // Writes all three for the switches of "shared.plist", with the qorvex-action installed beside
+    // the running program; false
     // when a file could not be written or uca.xml could not be read.
     static bool writeForUser();
 };

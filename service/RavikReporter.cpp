@@ -13,6 +13,7 @@
 #include "KPublicBlock.h"
 #include "KRavikPublicInfo.h"
 #include "KServiceSettings.h"
+#include "UsageStatisticsSetting.h"
 
 namespace {
 
@@ -94,11 +95,24 @@ RavikReporter::RavikReporter() {
     m_bHasMask = settings.ReportMask(mask) == KServiceSettings::kSettingOk;
     if (m_bHasMask)
         m_nStringMask = mask;
+    m_bSwitchedOn = UsageStatisticsSetting::value();
+}
+
+RavikReporter::Readiness RavikReporter::State() const {
+    if (!m_bSwitchedOn)
+        return Readiness::SwitchedOff;
+    return m_strEndpoint.isEmpty() || !m_bHasMask ? Readiness::NotConfigured : Readiness::Ready;
 }
 
 bool RavikReporter::CanSend() const {
     static std::atomic<bool> toldAddress{false};
     static std::atomic<bool> toldMask{false};
+    static std::atomic<bool> toldSwitchedOff{false};
+    if (!m_bSwitchedOn) {
+        if (!toldSwitchedOff.exchange(true))
+            qCInfo(lcReport) << "usage statistics are switched off: no usage reports are sent";
+        return false;
+    }
     if (m_strEndpoint.isEmpty()) {
         if (!toldAddress.exchange(true))
             qCWarning(lcReport) << kAddressSetting << "is not set: no usage reports are sent";

@@ -1,7 +1,7 @@
 // The send path of the usage records. A reporter serves one record: it reads the collection
-// address and the string mask when it is made, and sends the record from a queue of its own,
-// serialised behind a public block and posted once to "/c/v2/" below the address. Nothing is
-// kept, retried or reported back, and the caller is never blocked.
+// address, the string mask and the statistics switch when it is made, and sends the record from a
+// queue of its own, serialised behind a public block and posted once to "/c/v2/" below the address.
+// Nothing is kept, retried or reported back, and the caller is never blocked.
 #pragma once
 
 #include <QString>
@@ -18,7 +18,18 @@ public:
     // A collector that takes the connection and never answers must not hold a record forever.
     static constexpr std::chrono::seconds kTransferLimit{30};
 
+    // Why a record would not be sent now.
+    enum class Readiness {
+        Ready,
+        // "发送使用统计" is off.
+        SwitchedOff,
+        // No collection address, or no usable string mask.
+        NotConfigured,
+    };
+
     RavikReporter();
+
+    Readiness State() const;
 
     // The mask to make the record with; 0 when the setting is missing or unusable, and then
     // nothing is sent.
@@ -26,8 +37,9 @@ public:
     // The address followed by kPath; empty without an address.
     const QString& Endpoint() const { return m_strEndpoint; }
 
-    // Returns at once. Without the address or the mask the record is dropped, and the log says
-    // so once per process; a record that cannot be serialised is dropped silently on its queue.
+    // Returns at once. Switched off, or without the address or the mask, the record is dropped,
+    // and the log says so once per process; a record that cannot be serialised is dropped silently
+    // on its queue.
     void Send(std::unique_ptr<Reporter::ReportRavikData> record) const;
 
     // Waits until every record handed to Send has been dropped or its request has ended; false
@@ -41,4 +53,5 @@ private:
     QString m_strEndpoint;
     uint8_t m_nStringMask = 0;
     bool m_bHasMask = false;
+    bool m_bSwitchedOn = true;
 };

@@ -4,28 +4,38 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
+#include "Account.h"
 #include "BaseWindowController.h"
+#include "CRequest.h"
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressLauncher.h"
+#include "Defaults.h"
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
 #include "FileManagerViewController.h"
+#include "KeychainManager.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
 #include "QorSplitViewController.h"
+#include "RavikClient.h"
 #include "SandBoxHelper.h"
+#include "SvridImpl.h"
 #include "WindowPlacement.h"
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
+Q_LOGGING_CATEGORY(lcLaunch, "qorvex.launch")
 
 bool isOnScreen(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
@@ -50,12 +60,94 @@ void AppDelegate::applicationWillFinishLaunching() {
     qApp->installEventFilter(this);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &AppDelegate::checkTermination);
+    // Reading the keyring and the server identifier behind the requests can each take seconds.
+    platform::dispatch::asyncGlobal(&AppDelegate::refreshUserInfo);
+}
+
+void AppDelegate::refreshUserInfo() {
+    const std::optional<QString> token = Account::GetToken();
+    if (!token || token->isEmpty())
+        return UserLoginByDeviceid();
+    CRequest().FreshUserInfo(
+        *token, [](const QVariantMap&) {},
+        [](const std::optional<QorError>&) { UserLoginByDeviceid(); });
+}
+
+// The failure of a request arrives on the network thread, which must not wait for the server
+// identifier that the sign-in's body carries.
+void AppDelegate::UserLoginByDeviceid() {
+    platform::dispatch::asyncGlobal([] {
+        CRequest().UserLoginByDeviceid([](const QString&) {},
+                                       [](const std::optional<QorError>& error) {
+                                           qCWarning(lcLaunch).noquote()
+                                               << "error:"
+                                               << (error ? error->message() : QString());
+                                       });
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    qCInfo(lcLaunch).noquote() << QStringLiteral("%1 launched from %2 ; compiled at %3")
+                                      .arg(QLatin1String(__func__),
+                                           QCoreApplication::applicationFilePath(),
+                                           QStringLiteral(__DATE__ " " __TIME__));
+    QApplication::setPalette(lightPalette());
     loadMainWindow();
     if (!m_isStartFromURL)
         showMainWindow();
+    if (platform::Defaults::standard().value(QLatin1String(kLaunchBeforeKey)).toBool())
+        runEveryLaunch();
+    else
+        runFirstLaunch();
+}
+
+QPalette AppDelegate::lightPalette() {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
+// Linux has no sandbox whose grant the first launch would ask for. The server identifier may
+// take up to its exchange limit, so the first two steps run away from the windows; the rest
+// follows on the main thread in the same order.
+void AppDelegate::runFirstLaunch() {
+    platform::dispatch::asyncGlobal([self = QPointer<AppDelegate>(this)] {
+        KeychainManager::sharedInstance().installTime();
+        platform::dispatch::asyncMain([self] {
+            if (self)
+                emit self->launchStepDone(LaunchStep::InstallTime);
+        });
+        SvridImpl::GetSvrid();
+        platform::dispatch::asyncMain([self] {
+            if (!self)
+                return;
+            emit self->launchStepDone(LaunchStep::ServerIdentifier);
+            self->finishFirstLaunch();
+        });
+    });
+}
+
+void AppDelegate::finishFirstLaunch() {
+    platform::Defaults& defaults = platform::Defaults::standard();
+    defaults.setValue(QLatin1String(kLaunchBeforeKey), true);
+    emit launchStepDone(LaunchStep::LaunchedBefore);
+    RavikClient::ReportFirstLaunch();
+    emit launchStepDone(LaunchStep::FirstLaunchReport);
+    defaults.setValue(QLatin1String(kDefaultAppOptionKey), true);
+    emit launchStepDone(LaunchStep::DefaultAppOption);
+    runEveryLaunch();
+}
+
+void AppDelegate::runEveryLaunch() {
+    RavikClient::ReportActive();
+    emit launchStepDone(LaunchStep::ActiveReport);
+    SandBoxHelper::sharedInstance().startAccessingAll();
+    emit launchStepDone(LaunchStep::GrantsReopened);
+    offerDefaultApplication();
+    emit launchStepDone(LaunchStep::DefaultAppOffered);
+}
+
+void AppDelegate::offerDefaultApplication() {
+    qCInfo(lcLaunch) << "default application: no association data to load or remind of";
 }
 
 QorSplitViewController& AppDelegate::loadMainWindow() {

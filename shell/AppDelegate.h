@@ -1,15 +1,18 @@
-// The application's delegate: it takes the open requests of the desktop (launch arguments and
-// requests handed over by later launches), keeps the registry of open dialogs, and says when the
-// application may end: when no window is left on screen and no dialog is registered. A request
-// that cannot be carried out at all is refused with an alert that says why.
+// The application's delegate: it runs the launch (the user's first launch once, the reports and
+// the grants of every launch) and the termination, takes the open requests of the desktop (launch
+// arguments and requests handed over by later launches), keeps the registry of open dialogs, and
+// says when the application may end: when no window is left on screen and no dialog is
+// registered. A request that cannot be carried out at all is refused with an alert that says why.
 #pragma once
 
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
 
+#include "LaunchStep.h"
 #include "NotificationCenter.h"
 #include "OpenRequest.h"
 
@@ -20,15 +23,31 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
+    // Written once, at the end of the first launch of a user.
+    static constexpr const char* kLaunchBeforeKey = "qor_launch_before";
+    // The association option starts on for a new user; later launches leave the user's choice.
+    static constexpr const char* kDefaultAppOptionKey =
+        "Set Qorvex as the default decompression software.";
+
     explicit AppDelegate(QObject* parent = nullptr);
     // Registered dialogs still open go with the delegate.
     ~AppDelegate() override;
 
+    // Starts the sign-in of the device in the background; nothing waits for it.
     void applicationWillFinishLaunching();
     // Shows the main window unless a compress or extract request has already arrived: such a
-    // launch shows only that request's windows.
+    // launch shows only that request's windows. Then the launch steps run in their order; those
+    // that may wait on the network run on the global queue, so the windows keep painting.
     void applicationDidFinishLaunching();
+    // Releases the folder grants.
     void applicationWillTerminate();
+
+    // On a background queue: the stored token's user information, or else a new sign-in of the
+    // device.
+    static void refreshUserInfo();
+    static void UserLoginByDeviceid();
+    // The light palette the whole application uses, whatever the desktop's theme.
+    static QPalette lightPalette();
 
     // The request's URL texts, as written: the scheme of the first decides what happens. No URL
     // at all, once launching has finished, is a person starting the program again: the main
@@ -53,11 +72,18 @@ public:
 signals:
     // Nothing is on screen and nothing is registered any more.
     void applicationShouldTerminate();
+    // On the main thread, in the order the steps ran.
+    void launchStepDone(LaunchStep step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void runFirstLaunch();
+    void finishFirstLaunch();
+    void runEveryLaunch();
+    // Where the association's format list is loaded and its reminder offered.
+    void offerDefaultApplication();
     void dispatch(const OpenRequest& request);
     void showMainWindow();
     // The main window, made and placed on first use: a preview request may come before launching

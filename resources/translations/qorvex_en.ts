@@ -423,6 +423,69 @@
     </message>
 </context>
 <context>
+    <name>FeedbackViewController</name>
+    <message>
+        <source>提交</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>请描述您遇到的问题或建议</source>
+        <translation>Describe the problem you met or your suggestion</translation>
+    </message>
+    <message>
+        <source>QQ</source>
+        <translation>QQ</translation>
+    </message>
+    <message>
+        <source>手机号</source>
+        <translation>phone number</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>email address</translation>
+    </message>
+    <message>
+        <source>微信</source>
+        <translation>WeChat ID</translation>
+    </message>
+    <message>
+        <source>反馈内容</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>联系方式</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>请输入您的%1</source>
+        <translation>Enter your %1</translation>
+    </message>
+    <message>
+        <source>请输入反馈内容</source>
+        <translation>Please enter your feedback</translation>
+    </message>
+    <message>
+        <source>请留下联系方式</source>
+        <translation>Please leave a way to contact you</translation>
+    </message>
+    <message>
+        <source>反馈未发送</source>
+        <translation>Feedback not sent</translation>
+    </message>
+    <message>
+        <source>“发送使用统计”已关闭，反馈也不会发送。可在设置中心的基本设置中打开它。</source>
+        <translation>"Send usage statistics" is off, so feedback is not sent either. You can turn it on under General in the settings.</translation>
+    </message>
+    <message>
+        <source>本机没有配置反馈的收集地址。</source>
+        <translation>No collection address for feedback is configured on this computer.</translation>
+    </message>
+    <message>
+        <source>已提交，稍候客服将与您联系</source>
+        <translation>Sent. Our support team will contact you soon</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerActions</name>
     <message>
         <source>添加到“%1”</source>
@@ -1033,6 +1096,13 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>RightClickSettingViewController</name>
+    <message>
+        <source>在文件管理器的右键菜单中显示：</source>
+        <translation>Show in the file manager's context menu:</translation>
+    </message>
+</context>
+<context>
     <name>SandBoxPanel</name>
     <message>
         <source>允许</source>
@@ -1124,6 +1194,17 @@ Enter the password to continue.</translation>
     <message>
         <source>服务器返回数据异常</source>
         <translation>The server returned invalid data.</translation>
+    </message>
+</context>
+<context>
+    <name>UsageStatisticsCheckBox</name>
+    <message>
+        <source>发送使用统计</source>
+        <translation>Send usage statistics</translation>
+    </message>
+    <message>
+        <source>关闭后不再发送任何使用报告，反馈也无法提交</source>
+        <translation>When off, no usage report is sent and feedback cannot be sent</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "AutoOpenFolderSetting.h"
 #include "CreateDecompressDialog.h"
 #include "CreateDecompressView.h"
+#include "DialogAnnouncement.h"
 #include "GroupContainer.h"
 #include "OCUtil.h"
 #include "PageTestSupport.h"
@@ -89,10 +90,23 @@ TEST_F(DecompressOptionsTest, EachArchiveGoesIntoItsOwnFolderUnderTheDestination
     EXPECT_TRUE(dialog->view()->autoOpenDirectory()->isChecked()) << "the setting starts true";
     Screenshot(dialog, "decompress_options");
 
+    // Counted as they open: archives this small may be done, and their windows gone, before
+    // the click has returned.
+    QObject observer;
+    int opened = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, BaseWindowController::kDialogNotification,
+        [&opened](const platform::Notification& notification) {
+            const auto announcement = notification.payloadAs<DialogAnnouncement>();
+            opened += announcement && announcement->change == DialogAnnouncement::Change::Added &&
+                      qobject_cast<ProgressDialog*>(announcement->dialog) != nullptr;
+        });
     UserClick(dialog->view()->confirmButton());
-    EXPECT_EQ(Count(delegate.dialogArray()), 2) << "one progress window per archive";
+    EXPECT_EQ(opened, 2) << "one progress window per archive";
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
     ASSERT_TRUE(AllDone());
-    EXPECT_TRUE(dialog.isNull()) << "the dialog closes itself";
+    // Leaving the registry ends the dialog on the next turn of the loop.
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "the dialog closes itself";
     EXPECT_EQ(ReadFile(destination / "a" / "one.txt"), "one.txt");
     EXPECT_EQ(ReadFile(destination / "b" / "two.txt"), "two.txt");
     EXPECT_EQ(ReadFile(destination / "b" / "sub" / "three.txt"), "sub/three.txt");

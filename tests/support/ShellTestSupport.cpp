@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <sys/stat.h>
 
+#include "KServiceSettings.h"
 #include "TestSupport.h"
 #include "Translations.h"
 
@@ -78,6 +79,14 @@ int RunShellTests(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* folder : {"Desktop", "Documents", "Downloads", "Projects"})
         std::filesystem::create_directories(home / folder);
+    // Every launch signs the device in and reports: no test may reach the user's keyring or a
+    // service the user configured. A test in a keyring session of its own keeps that session.
+    if (qEnvironmentVariableIsEmpty("QORVEX_TEST_ROOT"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                QByteArray::fromStdString("unix:path=" + (home / "no-bus").string()));
+    for (const char* key : KServiceSettings::kKeys)
+        qunsetenv(key);
+    WriteFile(home / ".config" / "qorvex" / "services.conf", "");
     writeOpener(home.Path());
 
     QApplication app(argc, argv);
