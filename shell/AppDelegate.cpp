@@ -17,6 +17,7 @@
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressLauncher.h"
+#include "DefaultAssociationData.h"
 #include "Defaults.h"
 #include "DialogAnnouncement.h"
 #include "Dispatch.h"
@@ -29,6 +30,7 @@
 #include "QorSplitViewController.h"
 #include "RavikClient.h"
 #include "SandBoxHelper.h"
+#include "SetDefaultAppDialog.h"
 #include "SvridImpl.h"
 #include "WindowPlacement.h"
 
@@ -132,7 +134,7 @@ void AppDelegate::finishFirstLaunch() {
     emit launchStepDone(LaunchStep::LaunchedBefore);
     RavikClient::ReportFirstLaunch();
     emit launchStepDone(LaunchStep::FirstLaunchReport);
-    defaults.setValue(QLatin1String(kDefaultAppOptionKey), true);
+    defaults.setValue(DefaultAssociationData::kOptionKey, true);
     emit launchStepDone(LaunchStep::DefaultAppOption);
     runEveryLaunch();
 }
@@ -147,7 +149,8 @@ void AppDelegate::runEveryLaunch() {
 }
 
 void AppDelegate::offerDefaultApplication() {
-    qCInfo(lcLaunch) << "default application: no association data to load or remind of";
+    DefaultAssociationData::sharedInstance().loadRelatedFormatList();
+    SetDefaultAppDialog::offerIfDue();
 }
 
 QorSplitViewController& AppDelegate::loadMainWindow() {

@@ -25,9 +25,6 @@ class AppDelegate : public QObject {
 public:
     // Written once, at the end of the first launch of a user.
     static constexpr const char* kLaunchBeforeKey = "qor_launch_before";
-    // The association option starts on for a new user; later launches leave the user's choice.
-    static constexpr const char* kDefaultAppOptionKey =
-        "Set Qorvex as the default decompression software.";
 
     explicit AppDelegate(QObject* parent = nullptr);
     // Registered dialogs still open go with the delegate.

@@ -1,12 +1,12 @@
 #include "LayoutResource.h"
 
-#include <algorithm>
 #include <array>
 
 #include "CompressViewController.h"
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressViewController.h"
+#include "FeedbackViewController.h"
 #include "FileManagerViewController.h"
 #include "FileTableCellView.h"
 #include "FormatCollectionViewItem.h"
@@ -21,6 +21,7 @@
 #include "QorAboutDialog.h"
 #include "QorSettingSplitViewController.h"
 #include "QorSplitViewController.h"
+#include "RightClickSettingViewController.h"
 #include "SetDefaultAppDialog.h"
 #include "SettingWindowController.h"
 #include "TitleViewController.h"
@@ -48,11 +49,4 @@ QWidget* LayoutResource::instantiate(const QString& identifier) {
             return entry.make();
     }
     return nullptr;
-}
-
-bool LayoutResource::knows(const QString& identifier) {
-    const auto& entries = entriesOf(Pages());
-    return std::any_of(entries.cbegin(), entries.cend(), [&](const Entry& entry) {
-        return identifier == QLatin1String(entry.identifier);
-    });
 }

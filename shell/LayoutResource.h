@@ -12,6 +12,7 @@ class CreateDecompressDialog;
 class DecompressViewController;
 class FileManagerViewController;
 class FileTableCellView;
+class FeedbackViewController;
 class FormatCollectionViewItem;
 class HomeSettingViewController;
 class HomeViewController;
@@ -22,6 +23,7 @@ class PictureCompressViewController;
 class QorAboutDialog;
 class QorSettingSplitViewController;
 class QorSplitViewController;
+class RightClickSettingViewController;
 class SetDefaultAppDialog;
 class SettingWindowController;
 class TitleViewController;
@@ -42,13 +44,14 @@ public:
         static constexpr bool contains = (std::same_as<Page, Pages> || ...);
     };
     // Every controller the resource makes, each listed once.
-    using Pages = List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
-                       QorSplitViewController, LeftViewController, TitleViewController,
-                       HomeViewController, PictureCompressViewController, FileTableCellView,
-                       CompressViewController, CreateCompressDialog, CreateDecompressDialog,
-                       DecompressViewController, FileManagerViewController, SettingWindowController,
-                       QorSettingSplitViewController, LeftSettingViewController,
-                       HomeSettingViewController, FormatCollectionViewItem, SetDefaultAppDialog>;
+    using Pages =
+        List<ProgressDialog, PasswordDialog, PasswordExtractDialog, QorAboutDialog,
+             QorSplitViewController, LeftViewController, TitleViewController, HomeViewController,
+             PictureCompressViewController, FileTableCellView, CompressViewController,
+             CreateCompressDialog, CreateDecompressDialog, DecompressViewController,
+             FileManagerViewController, SettingWindowController, QorSettingSplitViewController,
+             LeftSettingViewController, HomeSettingViewController, FormatCollectionViewItem,
+             SetDefaultAppDialog, RightClickSettingViewController, FeedbackViewController>;
     template <typename Page> static constexpr bool holds = Pages::contains<Page>;
 
     LayoutResource() = delete;
@@ -60,5 +63,4 @@ public:
 
     // A new controller for the identifier, owned by the caller; null for an unknown identifier.
     static QWidget* instantiate(const QString& identifier);
-    static bool knows(const QString& identifier);
 };

@@ -553,6 +553,10 @@
 <context>
     <name>HomeSettingViewController</name>
     <message>
+        <source>隐私</source>
+        <translation>Privacy</translation>
+    </message>
+    <message>
         <source>将 Qorvex 设为默认解压软件</source>
         <translation>Make Qorvex the default archive manager</translation>
     </message>

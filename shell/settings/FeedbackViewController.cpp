@@ -9,10 +9,9 @@
 #include "RavikClient.h"
 #include "RavikReporter.h"
 
-FeedbackViewController::FeedbackViewController(QWidget* parent)
-    : QWidget(parent), m_feedbackMessage(new QPlainTextEdit(this)),
-      m_contactMessage(new QLineEdit(this)), m_modeButton(new QComboBox(this)),
-      m_confirmButton(new PrimaryButton(tr("提交"), this)) {
+FeedbackViewController::FeedbackViewController(LayoutResource::Key)
+    : m_feedbackMessage(new QPlainTextEdit(this)), m_contactMessage(new QLineEdit(this)),
+      m_modeButton(new QComboBox(this)), m_confirmButton(new PrimaryButton(tr("提交"), this)) {
     setObjectName(QStringLiteral("FeedbackViewController"));
     m_feedbackMessage->setObjectName(QStringLiteral("feedbackMessage"));
     m_feedbackMessage->setPlaceholderText(tr("请描述您遇到的问题或建议"));

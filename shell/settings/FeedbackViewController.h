@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "LayoutResource.h"
+
 class FeedbackViewController : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FeedbackViewController(QWidget* parent = nullptr);
+    explicit FeedbackViewController(LayoutResource::Key);
 
     QPlainTextEdit* feedbackMessage() const { return m_feedbackMessage; }
     QLineEdit* contactMessage() const { return m_contactMessage; }

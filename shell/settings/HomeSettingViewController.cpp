@@ -10,6 +10,7 @@
 #include "FormatCollectionView.h"
 #include "FormatCollectionViewItem.h"
 #include "PrimaryButton.h"
+#include "UsageStatisticsCheckBox.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 
 HomeSettingViewController::HomeSettingViewController(LayoutResource::Key)
     : m_autoOpenDirectory(new AutoOpenFolderCheckBox(this, this)),
+      m_usageStatistics(new UsageStatisticsCheckBox(this)),
       m_defaultAssociation(new QCheckBox(tr("将 Qorvex 设为默认解压软件"), this)),
       m_selectAll(new QCheckBox(tr("全选"), this)),
       m_confirmButton(new PrimaryButton(tr("确定"), this)) {
@@ -57,6 +59,9 @@ HomeSettingViewController::HomeSettingViewController(LayoutResource::Key)
     layout->setSpacing(10);
     layout->addWidget(sectionTitle(tr("解压"), this));
     layout->addWidget(m_autoOpenDirectory);
+    layout->addSpacing(8);
+    layout->addWidget(sectionTitle(tr("隐私"), this));
+    layout->addWidget(m_usageStatistics);
     layout->addSpacing(8);
     layout->addWidget(sectionTitle(tr("文件关联"), this));
     layout->addWidget(m_defaultAssociation);

@@ -14,6 +14,7 @@ class FormatCollectionViewItem;
 class QAbstractButton;
 class QCheckBox;
 class QPushButton;
+class UsageStatisticsCheckBox;
 
 class HomeSettingViewController : public QWidget {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     explicit HomeSettingViewController(LayoutResource::Key);
 
     AutoOpenFolderCheckBox* autoOpenDirectory() const { return m_autoOpenDirectory; }
+    UsageStatisticsCheckBox* usageStatistics() const { return m_usageStatistics; }
     QCheckBox* defaultAssociation() const { return m_defaultAssociation; }
     QCheckBox* selectAll() const { return m_selectAll; }
     QPushButton* confirmButton() const { return m_confirmButton; }
@@ -35,6 +37,7 @@ private:
     QWidget* makeFormatGrid();
 
     AutoOpenFolderCheckBox* m_autoOpenDirectory;
+    UsageStatisticsCheckBox* m_usageStatistics;
     QCheckBox* m_defaultAssociation;
     QCheckBox* m_selectAll;
     QPushButton* m_confirmButton;

@@ -52,10 +52,7 @@ LeftSettingViewController::LeftSettingViewController(LayoutResource::Key)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);
-    // A page this build does not carry gets no row rather than an empty one.
     for (const Row& row : kRows) {
-        if (!LayoutResource::knows(QLatin1String(row.identifier)))
-            continue;
         m_pages << row.page;
         m_list->addItem(tr(row.title));
     }

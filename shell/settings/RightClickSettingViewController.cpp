@@ -13,8 +13,7 @@ Q_LOGGING_CATEGORY(lcSettings, "qorvex.settings")
 
 } // namespace
 
-RightClickSettingViewController::RightClickSettingViewController(QWidget* parent)
-    : QWidget(parent) {
+RightClickSettingViewController::RightClickSettingViewController(LayoutResource::Key) {
     setObjectName(QStringLiteral("RightClickSettingViewController"));
     auto* title = new QLabel(tr("在文件管理器的右键菜单中显示："), this);
     auto* layout = new QVBoxLayout(this);

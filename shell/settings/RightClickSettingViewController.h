@@ -8,13 +8,14 @@
 #include <QWidget>
 
 #include "FileManagerAction.h"
+#include "LayoutResource.h"
 
 class RightClickSettingViewController : public QWidget {
     Q_OBJECT
 
 public:
     // Every switch shows its stored value; a missing one is stored as on.
-    explicit RightClickSettingViewController(QWidget* parent = nullptr);
+    explicit RightClickSettingViewController(LayoutResource::Key);
 
     QCheckBox* checkBoxFor(FileManagerAction action) const { return m_checkBoxes.value(action); }
     void buttonClicked(FileManagerAction action, bool checked);

@@ -87,6 +87,12 @@ protected:
                                       (dir / "opened.txt").string() + "\"\n");
         ::chmod((dir / "opener").c_str(), 0755);
         ::setenv("QORVEX_FOLDER_OPENER", (dir / "opener").c_str(), 1);
+        // A user who asked not to be reminded of the association: the reminder of the launch
+        // would otherwise be one more window keeping the program running.
+        fs::create_directories(dir / ".config" / "qorvex");
+        ASSERT_TRUE(
+            platform::PropertyList::write(Q(dir / ".config" / "qorvex" / "defaults.plist"),
+                                          QVariantMap{{"no_reminder_set_default_app", true}}));
     }
 
     // The watchdog ends with the wait: it must never signal a process id the system has reused.

@@ -80,6 +80,14 @@ desktop_start() {
     chmod 700 "$XDG_RUNTIME_DIR"
     printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$WORK/opened" >"$QORVEX_FOLDER_OPENER"
     chmod +x "$QORVEX_FOLDER_OPENER"
+    # A user who asked not to be reminded of the association: these checks are about the windows
+    # a request opens, and the launch's reminder would be one more.
+    mkdir -p "$XDG_CONFIG_HOME/qorvex"
+    cat >"$XDG_CONFIG_HOME/qorvex/defaults.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>no_reminder_set_default_app</key><true/></dict></plist>
+PLIST
 
     openbox >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)

@@ -17,7 +17,9 @@
 
 #include "Account.h"
 #include "AppDelegate.h"
+#include "BaseWindowController.h"
 #include "CollectClient.h"
+#include "DefaultAssociationData.h"
 #include "Defaults.h"
 #include "GroupContainer.h"
 #include "KHmacMd5.h"
@@ -29,6 +31,7 @@
 #include "QtPrinters.h"
 #include "RavikReporter.h"
 #include "ServerProcess.h"
+#include "SetDefaultAppDialog.h"
 #include "ShellTestSupport.h"
 #include "SvridImpl.h"
 #include "TestSupport.h"
@@ -114,16 +117,17 @@ protected:
              {"QORVEX_COLLECT_URL", "QORVEX_SVRID_URL", "QORVEX_ACCOUNT_URL"})
             SetUrl(variable, server->Port());
         // Every test starts as a user who never ran Qorvex.
-        for (const char* key : {AppDelegate::kLaunchBeforeKey, AppDelegate::kDefaultAppOptionKey,
-                                SvridImpl::kServerUUIDKey, KeychainManager::kInstallTimeKey})
+        for (const char* key : {AppDelegate::kLaunchBeforeKey, SvridImpl::kServerUUIDKey,
+                                KeychainManager::kInstallTimeKey})
             defaults.remove(QString::fromLatin1(key));
+        defaults.remove(DefaultAssociationData::kOptionKey);
     }
     void TearDown() override { EXPECT_TRUE(RavikReporter::WaitForPending(30s)); }
 
     static Rows Count(const char* table) {
         return QueryRows(server->Database(), std::string("SELECT count(*) FROM ") + table);
     }
-    bool Flag(const char* key) const { return defaults.value(QString::fromLatin1(key)).toBool(); }
+    bool Flag(const QString& key) const { return defaults.value(key).toBool(); }
 
     static ServerProcess* server;
     platform::Defaults& defaults = platform::Defaults::standard();
@@ -153,8 +157,8 @@ TEST_F(LaunchTest, FirstLaunchWorksOnceInOrderAndLaterLaunchesOnlyReportActivity
                   (Rows{{std::to_string(std::stoi(installsBefore[0][0]) + 1)}}));
         EXPECT_EQ(Count("kelb_startup"),
                   (Rows{{std::to_string(std::stoi(startupsBefore[0][0]) + 1)}}));
-        EXPECT_TRUE(Flag(AppDelegate::kLaunchBeforeKey));
-        EXPECT_TRUE(Flag(AppDelegate::kDefaultAppOptionKey));
+        EXPECT_TRUE(Flag(QString::fromLatin1(AppDelegate::kLaunchBeforeKey)));
+        EXPECT_TRUE(Flag(DefaultAssociationData::kOptionKey));
         EXPECT_FALSE(
             defaults.value(QString::fromLatin1(SvridImpl::kServerUUIDKey)).toString().isEmpty());
         // The device signed in on its own, in the background.
@@ -166,11 +170,12 @@ TEST_F(LaunchTest, FirstLaunchWorksOnceInOrderAndLaterLaunchesOnlyReportActivity
         ASSERT_TRUE(token);
         EXPECT_TRUE(log.containing(*token).isEmpty()) << "the token is never logged";
         EXPECT_FALSE(log.containing(QStringLiteral("launched from")).isEmpty());
+        EXPECT_TRUE(WaitForWindow<SetDefaultAppDialog>()) << "the association's reminder offered";
     }
     EXPECT_EQ(watch.mainWindowShows, 1);
 
     // The user switched the association off; a later launch leaves that alone.
-    defaults.setValue(QString::fromLatin1(AppDelegate::kDefaultAppOptionKey), false);
+    defaults.setValue(DefaultAssociationData::kOptionKey, false);
     {
         Launch second;
         ASSERT_TRUE(second.Finished());
@@ -180,7 +185,8 @@ TEST_F(LaunchTest, FirstLaunchWorksOnceInOrderAndLaterLaunchesOnlyReportActivity
                   (Rows{{std::to_string(std::stoi(installsBefore[0][0]) + 1)}}));
         EXPECT_EQ(Count("kelb_startup"),
                   (Rows{{std::to_string(std::stoi(startupsBefore[0][0]) + 2)}}));
-        EXPECT_FALSE(Flag(AppDelegate::kDefaultAppOptionKey));
+        EXPECT_FALSE(Flag(DefaultAssociationData::kOptionKey));
+        EXPECT_FALSE(SetDefaultAppDialog::isDue()) << "offered once a day";
     }
 }
 
@@ -194,8 +200,12 @@ TEST_F(LaunchTest, CompressRequestLaunchNeverShowsTheMainWindow) {
     Launch launch({QStringLiteral("QorCompress://Here")});
     ASSERT_TRUE(launch.Finished());
     EXPECT_EQ(launch.steps, kFirstLaunch) << "the first launch's work is done all the same";
-    EXPECT_TRUE(WaitFor(
-        [&] { return fs::exists(dir / "out.zip") && launch.delegate.dialogArray().isEmpty(); }));
+    // What stays open is the launch's reminder of the association, never the main window.
+    EXPECT_TRUE(WaitFor([&] {
+        const QList<BaseWindowController*> open = launch.delegate.dialogArray();
+        return fs::exists(dir / "out.zip") && open.size() == 1 &&
+               qobject_cast<SetDefaultAppDialog*>(open.constFirst());
+    }));
     EXPECT_EQ(watch.mainWindowShows, 0);
     EXPECT_FALSE(launch.delegate.mainWindow()->isVisible());
 }

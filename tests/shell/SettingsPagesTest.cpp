@@ -40,7 +40,12 @@ template <typename Page> std::unique_ptr<QWidget> Host(Page** page) {
     auto window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    *page = new Page(window.get());
+    if constexpr (LayoutResource::holds<Page>) {
+        *page = LayoutResource::instantiate<Page>();
+        (*page)->setParent(window.get());
+    } else {
+        *page = new Page(window.get());
+    }
     layout->addWidget(*page);
     window->resize(560, 420);
     window->show();
@@ -247,7 +252,3 @@ TEST_F(SettingsPagesTest, PrivacyPageSaysHowToSwitchReportsOff) {
 
 } // namespace
 } // namespace qorvex::test
-
-int main(int argc, char** argv) {
-    return qorvex::test::RunShellTests(argc, argv);
-}

@@ -19,6 +19,7 @@
 #include "OCUtil.h"
 #include "QorSettingSplitViewController.h"
 #include "SettingWindowController.h"
+#include "UsageStatisticsCheckBox.h"
 
 namespace qorvex::test {
 namespace {
@@ -64,16 +65,23 @@ TEST_F(SettingsTest, TheGeneralPageShowsTheStoredChoices) {
     EXPECT_FALSE(page->selectAll()->isChecked());
     EXPECT_FALSE(page->defaultAssociation()->isChecked());
     EXPECT_TRUE(page->autoOpenDirectory()->isChecked());
+    EXPECT_TRUE(page->usageStatistics()->isChecked());
     for (FormatCollectionViewItem* cell : page->formatCells())
         EXPECT_EQ(cell->size(), FormatCollectionViewItem::kSize);
 
-    // Every row of the list is a page this build makes, the general page first.
+    // The three rows, the general page first, and each one's page shown when it is chosen.
     const LeftSettingViewController* list = window->splitItem()->leftItem();
-    ASSERT_FALSE(list->pages().isEmpty());
-    EXPECT_EQ(list->pages().constFirst(), SettingPage::General);
+    EXPECT_EQ(list->pages(), (QList<SettingPage>{SettingPage::General, SettingPage::ContextMenu,
+                                                 SettingPage::Feedback}));
     EXPECT_EQ(list->list()->item(0)->text(), Tr("LeftSettingViewController", "基本设置"));
-    for (SettingPage shown : list->pages())
-        EXPECT_TRUE(LayoutResource::knows(LeftSettingViewController::identifierOf(shown)));
+    for (SettingPage shown : list->pages()) {
+        window->splitItem()->buttonClicked(shown);
+        EXPECT_EQ(window->splitItem()->rightItem()->metaObject()->className(),
+                  LeftSettingViewController::identifierOf(shown));
+    }
+    window->splitItem()->buttonClicked(SettingPage::General);
+    page = qobject_cast<HomeSettingViewController*>(window->splitItem()->rightItem());
+    ASSERT_TRUE(page);
 
     // Chosen again, a page is made anew from the stores: a tick left unconfirmed is gone.
     Tick(Cell(page, QStringLiteral("jar")));
