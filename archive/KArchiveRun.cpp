@@ -19,6 +19,7 @@
 #include "KCheckCallBack.h"
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
+#include "KRarHandler.h"
 #include "KStringConvert.h"
 #include "KUpdateCallBack.h"
 
@@ -283,6 +284,7 @@ uint32_t KArchive::RunCommand(const KCommandLine& commandLine, IUnknown* adapter
         const HRESULT loaded = context.codecs->Load();
         if (loaded != S_OK)
             return static_cast<uint32_t>(loaded);
+        KRarHandler::Install(*context.codecs);
 
         const CArcCommand& command = options.Command;
         const bool extractGroup = command.IsFromExtractGroup();

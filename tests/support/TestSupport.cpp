@@ -264,4 +264,36 @@ std::vector<std::string> TreeOf(const fs::path& root) {
     return entries;
 }
 
+// The "begin" line, then lines of at most 45 bytes in 6-bit groups offset by 32 (the length in
+// the first character), up to "end".
+fs::path LibarchiveFixture(const std::string& name, const fs::path& folder) {
+    std::ifstream in(fs::path(QORVEX_LIBARCHIVE_TESTS) / (name + ".uu"));
+    if (!in)
+        return {};
+    std::string line;
+    while (std::getline(in, line) && line.rfind("begin ", 0) != 0) {
+    }
+    std::string bytes;
+    const auto six = [](char c) { return static_cast<unsigned>((c - 32) & 0x3F); };
+    while (std::getline(in, line) && line != "end") {
+        if (line.empty())
+            continue;
+        const size_t count = six(line[0]);
+        std::string decoded;
+        for (size_t i = 1; i < line.size() && decoded.size() < count; i += 4) {
+            unsigned group = 0;
+            for (size_t k = 0; k < 4; ++k)
+                group = (group << 6) | (i + k < line.size() ? six(line[i + k]) : 0);
+            decoded += static_cast<char>((group >> 16) & 0xFF);
+            decoded += static_cast<char>((group >> 8) & 0xFF);
+            decoded += static_cast<char>(group & 0xFF);
+        }
+        decoded.resize(std::min(count, decoded.size()));
+        bytes += decoded;
+    }
+    const fs::path out = folder / name;
+    WriteFile(out, bytes);
+    return out;
+}
+
 } // namespace qorvex::test

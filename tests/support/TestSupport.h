@@ -74,6 +74,10 @@ std::string WithDamagedMember(std::string archive, const std::string& content);
 // and reports a headers error.
 std::string WithBadTarHeader(std::string tar, const std::string& member);
 
+// A test archive of Debian's libarchive source package (its name without ".uu"), decoded into
+// the folder; an empty path when the source package is not there.
+fs::path LibarchiveFixture(const std::string& name, const fs::path& folder);
+
 // Runs a program, feeding it the input, and returns its exit status (or 128 + signal) with
 // what it printed.
 struct ProcessResult {
