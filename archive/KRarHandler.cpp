@@ -157,6 +157,17 @@ bool KRarHandler::IsEncrypted(UInt32 index) {
            prop.boolVal != VARIANT_FALSE;
 }
 
+// The engine's method text of an entry: "m0" is RAR's "store", alone ("m0:17") or after the
+// version of RAR 5 ("v6:m0:128K").
+bool KRarHandler::IsStored(UInt32 index) {
+    NWindows::NCOM::CPropVariant prop;
+    if (m_engine->GetProperty(index, kpidMethod, &prop) != S_OK || prop.vt != VT_BSTR)
+        return false;
+    const UString method(prop.bstrVal);
+    const int at = method.Find(L"m0");
+    return at == 0 || (at > 0 && method[static_cast<unsigned>(at) - 1] == L':');
+}
+
 UString KRarHandler::PathOf(UInt32 index) {
     NWindows::NCOM::CPropVariant prop;
     if (m_engine->GetProperty(index, kpidPath, &prop) != S_OK || prop.vt != VT_BSTR)
@@ -220,33 +231,38 @@ HRESULT KRarHandler::ExtractWithLibarchive(CRecordVector<UInt32>& indices, Int32
         pending.erase(found);
         RINOK(DecodeEntry(reader, index, testMode, callback, completed))
     }
-    std::set<UInt32> left;
-    for (const auto& [path, index] : pending) {
-        // Past headers libarchive could not read, the entries are damaged for any decoder; an
-        // encrypted one is the engine's to judge, as libarchive decrypts nothing, and so is an
-        // archive libarchive cannot read at all.
-        if (reader.Broken() && readAny && !IsEncrypted(index)) {
-            RINOK(ReportDamaged(index, testMode, callback))
+    // In the archive's order, as the engine itself would report them.
+    std::set<UInt32> unread;
+    for (const auto& entry : pending)
+        unread.insert(entry.second);
+    indices.Clear();
+    for (const UInt32 index : unread) {
+        // libarchive decrypts nothing and the engine has no RAR decoder: asking for a password
+        // would only delay the answer.
+        if (IsEncrypted(index) && !IsStored(index)) {
+            RINOK(ReportResult(index, NResult::kUnsupportedMethod, testMode, callback))
             continue;
         }
-        left.insert(index);
-    }
-    // The engine takes its indices sorted.
-    indices.Clear();
-    for (const UInt32 index : left)
+        // Past headers libarchive could not read, the entries are damaged for any decoder; an
+        // archive libarchive cannot read at all, and stored encrypted data, are the engine's.
+        if (reader.Broken() && readAny && !IsEncrypted(index)) {
+            RINOK(ReportResult(index, NResult::kDataError, testMode, callback))
+            continue;
+        }
         indices.Add(index);
+    }
     return S_OK;
 }
 
-HRESULT KRarHandler::ReportDamaged(UInt32 index, Int32 testMode,
-                                   IArchiveExtractCallback* callback) {
+HRESULT KRarHandler::ReportResult(UInt32 index, Int32 result, Int32 testMode,
+                                  IArchiveExtractCallback* callback) {
     const Int32 askMode =
         testMode ? NArchive::NExtract::NAskMode::kTest : NArchive::NExtract::NAskMode::kExtract;
     CMyComPtr<ISequentialOutStream> out;
     RINOK(callback->GetStream(index, &out, askMode))
     RINOK(callback->PrepareOperation(askMode))
     out.Release();
-    return callback->SetOperationResult(NResult::kDataError);
+    return callback->SetOperationResult(result);
 }
 
 HRESULT KRarHandler::DecodeEntry(KLibarchiveReader& reader, UInt32 index, Int32 testMode,

@@ -33,9 +33,12 @@ private:
                         IArchiveExtractCallback* callback, UInt64& completed);
     HRESULT ExtractFolders(CRecordVector<UInt32>& indices, Int32 testMode,
                            IArchiveExtractCallback* callback);
-    HRESULT ReportDamaged(UInt32 index, Int32 testMode, IArchiveExtractCallback* callback);
+    // An entry that no decoder gets to: its result as if one had tried.
+    HRESULT ReportResult(UInt32 index, Int32 result, Int32 testMode,
+                         IArchiveExtractCallback* callback);
     bool IsFolder(UInt32 index);
     bool IsEncrypted(UInt32 index);
+    bool IsStored(UInt32 index);
     UString PathOf(UInt32 index);
 
     CMyComPtr<IInArchive> m_engine;

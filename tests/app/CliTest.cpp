@@ -592,6 +592,92 @@ TEST(Cli, ArchiveProblemsAreToldAndFailWhereDataMayBeMissing) {
     }
 }
 
+// RAR archives of libarchive's own tests (Debian's source package): compressed, solid and split
+// ones extract and test like any other format; encrypted data, which nothing here can decrypt, is
+// named with that cause at once, without a password question, and leaves no file.
+TEST(Cli, RarArchivesExtractAndTest) {
+    TempDir dir;
+    if (LibarchiveFixture("test_read_format_rar5_compressed.rar", dir.Path()).empty())
+        GTEST_SKIP() << "Debian's libarchive source package is not in build/_deps";
+    for (const char* name :
+         {"test_read_format_rar_compress_normal.rar", "test_read_format_rar5_solid.rar",
+          "test_read_format_rar_encryption_data.rar",
+          "test_read_format_rar_encryption_partially.rar",
+          "test_rar_multivolume_multiple_files.part1.rar",
+          "test_rar_multivolume_multiple_files.part2.rar",
+          "test_rar_multivolume_multiple_files.part3.rar",
+          "test_rar_multivolume_multiple_files.part4.rar",
+          "test_rar_multivolume_multiple_files.part5.rar",
+          "test_rar_multivolume_multiple_files.part6.rar"})
+        ASSERT_FALSE(LibarchiveFixture(name, dir.Path()).empty()) << name;
+    struct Case {
+        const char* lang;
+        const char* command;
+        const char* archive;
+        int status;
+        std::string err;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "x", "test_read_format_rar5_compressed.rar", 0, "", {"test.bin"}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_compress_normal.rar",
+         0,
+         "",
+         {"LibarchiveAddingTest.html", "testdir", "testdir/LibarchiveAddingTest.html",
+          "testdir/test.txt", "testemptydir", "testlink@"}},
+        {"en_US.UTF-8",
+         "x",
+         "test_rar_multivolume_multiple_files.part1.rar",
+         0,
+         "",
+         {"LibarchiveAddingTest.html", "LibarchiveAddingTest2.html"}},
+        {"en_US.UTF-8", "t", "test_read_format_rar5_solid.rar", 0, "", {}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_encryption_data.rar",
+         1,
+         "“foo.txt”: This kind of encryption is not supported",
+         {}},
+        {"zh_CN.UTF-8",
+         "t",
+         "test_read_format_rar_encryption_data.rar",
+         1,
+         "“bar.txt”：不支持这种加密方式，无法解压",
+         {}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_encryption_partially.rar",
+         1,
+         "“foo.txt”: This kind of encryption is not supported",
+         {"bar.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.archive);
+        const fs::path out = dir / (std::string(c.archive) + ".out");
+        std::vector<std::string> args = {c.command, (dir / c.archive).string()};
+        if (std::string(c.command) == "x")
+            args.insert(args.end(), {"-o", out.string()});
+        const ProcessResult result = CliIn(c.lang, args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("password"), std::string::npos) << result.err;
+        if (std::string(c.command) == "x") {
+            EXPECT_EQ(fs::exists(out) ? TreeOf(out) : std::vector<std::string>{}, c.files);
+        }
+    }
+    const fs::path normal = dir / "test_read_format_rar_compress_normal.rar.out";
+    EXPECT_EQ(ReadFile(normal / "testdir" / "test.txt"), "test text document\r\n");
+    EXPECT_EQ(fs::read_symlink(normal / "testlink"), "LibarchiveAddingTest.html");
+    const std::string page = ReadFile(normal / "LibarchiveAddingTest.html");
+    EXPECT_EQ(page.size(), 20111u);
+    EXPECT_TRUE(page.ends_with("</BODY>\n</HTML>"));
+    const fs::path split = dir / "test_rar_multivolume_multiple_files.part1.rar.out";
+    EXPECT_EQ(ReadFile(split / "LibarchiveAddingTest.html"),
+              ReadFile(normal / "LibarchiveAddingTest.html"));
+}
+
 TEST(Cli, UsageErrorsAndHelp) {
     TempDir dir;
     WriteFile(dir / "f.txt", "f");

@@ -259,7 +259,9 @@ std::vector<std::string> TreeOf(const fs::path& root) {
     std::vector<std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it)
-        entries.push_back(fs::relative(it->path(), root).string() + (it->is_symlink() ? "@" : ""));
+        // Lexically: relative() would follow a link and name its target instead of the link.
+        entries.push_back(it->path().lexically_relative(root).string() +
+                          (it->is_symlink() ? "@" : ""));
     std::sort(entries.begin(), entries.end());
     return entries;
 }
