@@ -1,5 +1,6 @@
 #include "KRarHandler.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -15,15 +16,16 @@ namespace {
 
 namespace NResult = NArchive::NExtract::NOperationResult;
 
-Func_CreateInArchive g_engineRar = nullptr;
-Func_CreateInArchive g_engineRar5 = nullptr;
+// Jobs on several threads install into registries of their own at the same time.
+std::atomic<Func_CreateInArchive> g_engineRar{nullptr};
+std::atomic<Func_CreateInArchive> g_engineRar5{nullptr};
 
 IInArchive* CreateRar() {
-    return new KRarHandler(g_engineRar());
+    return new KRarHandler(g_engineRar.load()());
 }
 
 IInArchive* CreateRar5() {
-    return new KRarHandler(g_engineRar5());
+    return new KRarHandler(g_engineRar5.load()());
 }
 
 Int32 OperationResultOf(KDecodeResult result) {
@@ -47,7 +49,7 @@ Int32 OperationResultOf(KDecodeResult result) {
 void KRarHandler::Install(CCodecs& codecs) {
     for (unsigned i = 0; i < codecs.Formats.Size(); ++i) {
         CArcInfoEx& format = codecs.Formats[i];
-        Func_CreateInArchive* engine = nullptr;
+        std::atomic<Func_CreateInArchive>* engine = nullptr;
         Func_CreateInArchive ours = nullptr;
         if (format.Name.IsEqualTo_Ascii_NoCase("Rar")) {
             engine = &g_engineRar;
@@ -59,7 +61,7 @@ void KRarHandler::Install(CCodecs& codecs) {
         if (!engine || format.CreateInArchive == ours)
             continue;
         // Every registry holds the same static factories of the engine.
-        *engine = format.CreateInArchive;
+        engine->store(format.CreateInArchive);
         format.CreateInArchive = ours;
     }
 }
