@@ -372,7 +372,7 @@
     </message>
     <message>
         <source>不支持这种加密方式，无法解压</source>
-        <translation>This kind of encryption is not supported; the entry cannot be extracted</translation>
+        <translation>This kind of encryption is not supported</translation>
     </message>
     <message>
         <source>已取消</source>
