@@ -673,6 +673,19 @@ TEST(Cli, RarArchivesExtractAndTest) {
     const std::string page = ReadFile(normal / "LibarchiveAddingTest.html");
     EXPECT_EQ(page.size(), 20111u);
     EXPECT_TRUE(page.ends_with("</BODY>\n</HTML>"));
+    // A name that leads out of the destination stays inside it, as for every format.
+    const std::string hostile =
+        WithRar4Name(ReadFile(dir / "test_read_format_rar_compress_normal.rar"),
+                     "testdir\\test.txt", "..\\..\\escape.txt");
+    ASSERT_FALSE(hostile.empty());
+    WriteFile(dir / "deep" / "hostile.rar", hostile);
+    EXPECT_EQ(CliIn("en_US.UTF-8", {"x", (dir / "deep" / "hostile.rar").string(), "-o",
+                                    (dir / "deep" / "out").string()})
+                  .status,
+              0);
+    EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+    EXPECT_FALSE(fs::exists(dir / "deep" / "escape.txt"));
+    EXPECT_EQ(ReadFile(dir / "deep" / "out" / "escape.txt"), "test text document\r\n");
     const fs::path split = dir / "test_rar_multivolume_multiple_files.part1.rar.out";
     EXPECT_EQ(ReadFile(split / "LibarchiveAddingTest.html"),
               ReadFile(normal / "LibarchiveAddingTest.html"));

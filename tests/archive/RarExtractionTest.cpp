@@ -4,8 +4,6 @@
 // The archives are the test archives of Debian's libarchive source package.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "BridgeTestSupport.h"
 #include "KExtractCallBackPreviewer.h"
 #include "RecordingFronts.h"
@@ -126,26 +124,6 @@ TEST_F(RarExtraction, EncryptedDataIsUnsupported) {
         << testing::PrintToString(TreeOf(dir / "out"));
 }
 
-// The fixture with one name turned hostile and its header checksum made right again: RAR 4
-// keeps the low 16 bits of the CRC-32 of a header, from its type byte on.
-std::string WithName(std::string rar, const std::string& name, const std::string& hostile) {
-    const size_t at = rar.find(name);
-    constexpr size_t kNameOffset = 32;
-    if (at == std::string::npos || at < kNameOffset || name.size() != hostile.size())
-        return {};
-    const size_t start = at - kNameOffset;
-    if (static_cast<unsigned char>(rar[start + 2]) != 0x74)
-        return {};
-    rar.replace(at, name.size(), hostile);
-    const size_t headerSize = static_cast<unsigned char>(rar[start + 5]) |
-                              (static_cast<unsigned char>(rar[start + 6]) << 8);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(rar.data() + start + 2),
-                            static_cast<uInt>(headerSize - 2));
-    rar[start] = static_cast<char>(crc & 0xFF);
-    rar[start + 1] = static_cast<char>((crc >> 8) & 0xFF);
-    return rar;
-}
-
 // Names written on Windows, with "\" between folders, as the fixture stores its own.
 TEST_F(RarExtraction, HostileNamesStayInsideTheDestination) {
     const struct {
@@ -161,7 +139,7 @@ TEST_F(RarExtraction, HostileNamesStayInsideTheDestination) {
         SCOPED_TRACE(c.name);
         const TempDir place;
         ASSERT_FALSE(fs::exists(place / c.outside));
-        const std::string patched = WithName(rar, "testdir\\test.txt", c.name);
+        const std::string patched = WithRar4Name(rar, "testdir\\test.txt", c.name);
         ASSERT_FALSE(patched.empty());
         WriteFile(place / "hostile.rar", patched);
         const fs::path out = place / "a" / "b" / "out";

@@ -298,4 +298,25 @@ fs::path LibarchiveFixture(const std::string& name, const fs::path& folder) {
     return out;
 }
 
+// RAR 4 keeps the low 16 bits of the CRC-32 of a header, from its type byte on, in its first two
+// bytes; a file header without large sizes has its name 32 bytes after its start.
+std::string WithRar4Name(std::string rar, const std::string& name, const std::string& replacement) {
+    constexpr size_t kNameOffset = 32;
+    constexpr unsigned char kFileHeader = 0x74;
+    const size_t at = rar.find(name);
+    if (at == std::string::npos || at < kNameOffset || name.size() != replacement.size())
+        return {};
+    const size_t start = at - kNameOffset;
+    if (static_cast<unsigned char>(rar[start + 2]) != kFileHeader)
+        return {};
+    rar.replace(at, name.size(), replacement);
+    const size_t headerSize = static_cast<unsigned char>(rar[start + 5]) |
+                              (static_cast<unsigned char>(rar[start + 6]) << 8);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(rar.data() + start + 2),
+                            static_cast<uInt>(headerSize - 2));
+    rar[start] = static_cast<char>(crc & 0xFF);
+    rar[start + 1] = static_cast<char>((crc >> 8) & 0xFF);
+    return rar;
+}
+
 } // namespace qorvex::test
