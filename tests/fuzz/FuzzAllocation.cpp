@@ -7,8 +7,9 @@
 
 namespace {
 
-// Far beyond any archive of the seeds, far below what the sanitizer refuses.
-constexpr std::size_t kLargestAllocation = std::size_t(1) << 32;
+// Far beyond any archive of the seeds, below the fuzzer's memory limit (-rss_limit_mb=2048), which
+// would report the request itself as a crash.
+constexpr std::size_t kLargestAllocation = std::size_t(1) << 30;
 
 void* Allocate(std::size_t size) {
     if (size > kLargestAllocation)
