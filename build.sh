@@ -5,6 +5,8 @@
 #   ./build.sh run [-DNAME=VALUE...] [arguments...]                    build and start the program
 #   ./build.sh bench [-DNAME=VALUE...]                                 build and run the benchmarks
 #   ./build.sh package [-DNAME=VALUE...]                               build the Debian packages and test them
+#   ./build.sh fuzz [SECONDS]                                          build the fuzz targets (clang,
+#                                                                      build-fuzz/) and run each
 #
 # -D options go to CMake; the build folder is configured again whenever they differ from the last
 # configuration's or a CMake file is newer than its cache.
@@ -15,7 +17,7 @@ DEPS="$ROOT/build/_deps"
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config dpkg-dev
-    7zip
+    7zip libarchive-dev clang libclang-rt-14-dev
     libboost-dev libboost-thread-dev
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
@@ -73,11 +75,34 @@ engine_source_dir() {
     return 1
 }
 
+# The RAR test archives come from Debian's libarchive source package, as uuencoded files.
+libarchive_source_dir() {
+    local d
+    for d in "$DEPS"/libarchive-*/; do
+        [ -d "$d/libarchive/test" ] && { echo "${d%/}"; return 0; }
+    done
+    return 1
+}
+
+fetch_source() {
+    local package=$1
+    log "fetching Debian's $package source package into build/_deps"
+    mkdir -p "$DEPS"
+    (cd "$DEPS" && apt-get source -qq "$package" >/dev/null 2>&1) || {
+        log "apt-get source $package failed"
+        exit 1
+    }
+}
+
 prepare_machine() {
     local missing need_update=0
     missing=$(missing_packages "${PACKAGES[@]}")
     has_deb_src || { add_deb_src; need_update=1; }
     if ! engine_source_dir >/dev/null && ! apt-cache showsrc 7zip 2>/dev/null | grep -q '^Package:'; then
+        need_update=1
+    fi
+    if ! libarchive_source_dir >/dev/null &&
+        ! apt-cache showsrc libarchive 2>/dev/null | grep -q '^Package:'; then
         need_update=1
     fi
     [ -n "$missing" ] && need_update=1
@@ -89,14 +114,8 @@ prepare_machine() {
         log "installing: $(echo $missing)"
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
     fi
-    if ! engine_source_dir >/dev/null; then
-        log "fetching Debian's 7zip source package into build/_deps"
-        mkdir -p "$DEPS"
-        (cd "$DEPS" && apt-get source -qq 7zip >/dev/null 2>&1) || {
-            log "apt-get source 7zip failed"
-            exit 1
-        }
-    fi
+    engine_source_dir >/dev/null || fetch_source 7zip
+    libarchive_source_dir >/dev/null || fetch_source libarchive
 }
 
 # True when DIR must be configured (again) for these cmake options: never configured, configured
@@ -116,7 +135,8 @@ needs_configure() {
 configure_and_build() {
     local dir=$1
     shift
-    local options=(-DSEVENZIP_SOURCE_DIR="$(engine_source_dir)" "$@" "${CMAKE_OPTIONS[@]}")
+    local options=(-DSEVENZIP_SOURCE_DIR="$(engine_source_dir)"
+        -DLIBARCHIVE_SOURCE_DIR="$(libarchive_source_dir)" "$@" "${CMAKE_OPTIONS[@]}")
     if needs_configure "$dir" "${options[@]}"; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
         printf '%s' "${options[*]}" >"$dir/.configure-options"
@@ -129,6 +149,36 @@ build_normal() { configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release; }
 build_asan() {
     configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQORVEX_SANITIZE=ON \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+}
+
+# Only the fuzz targets, built by clang with libFuzzer and the sanitizers.
+build_fuzz() {
+    CC=clang CXX=clang++ configure_and_build "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+        -DQORVEX_FUZZ=ON -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+}
+
+# run_fuzzers SECONDS: each target for that long from its own corpus (kept between runs in
+# build-fuzz/corpus) and the seeds; a crash, leak or timeout leaves its input in build-fuzz/crashes
+# and fails the step.
+run_fuzzers() {
+    local seconds=$1 dir=$ROOT/build-fuzz failed=0 target seeds
+    rm -rf "$dir/seeds"
+    "$dir/tests/fuzz/make_fuzz_seeds" "$dir/seeds"
+    mkdir -p "$dir/crashes"
+    for target in archive:archive batch:batch svrid_frame:frame json:json; do
+        seeds=${target#*:}
+        target=${target%%:*}
+        mkdir -p "$dir/corpus/$target"
+        log "fuzz_$target for ${seconds} s"
+        "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+            -print_final_stats=1 -artifact_prefix="$dir/crashes/$target-" \
+            "$dir/corpus/$target" "$dir/seeds/$seeds" 2>"$dir/fuzz_$target.log" || {
+            log "fuzz_$target failed: see $dir/fuzz_$target.log"
+            failed=1
+        }
+        grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$dir/fuzz_$target.log" >&2 || true
+    done
+    return $failed
 }
 
 run_tests() {
@@ -188,8 +238,13 @@ bench)
         [ -x "$b" ] && "$b" "$@"
     done
     ;;
+fuzz)
+    prepare_machine
+    build_fuzz
+    run_fuzzers "${1:-30}"
+    ;;
 *)
-    echo "usage: $0 test [--asan] [-DNAME=VALUE...] [ctest arguments...] | run [-DNAME=VALUE...] [arguments...] | bench [-DNAME=VALUE...] | package [-DNAME=VALUE...]" >&2
+    echo "usage: $0 test [--asan] [-DNAME=VALUE...] [ctest arguments...] | run [-DNAME=VALUE...] [arguments...] | bench [-DNAME=VALUE...] | package [-DNAME=VALUE...] | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

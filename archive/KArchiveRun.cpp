@@ -20,6 +20,7 @@
 #include "KExtractCallBack.h"
 #include "KListCallBack.h"
 #include "KNamedArchive.h"
+#include "KRarHandler.h"
 #include "KStreamedTar.h"
 #include "KStringConvert.h"
 #include "KUpdateCallBack.h"
@@ -300,6 +301,7 @@ uint32_t KArchive::RunCommand(const KCommandLine& commandLine, IUnknown* adapter
         const HRESULT loaded = context.codecs->Load();
         if (loaded != S_OK)
             return static_cast<uint32_t>(loaded);
+        KRarHandler::Install(*context.codecs);
 
         const CArcCommand& command = options.Command;
         const bool extractGroup = command.IsFromExtractGroup();

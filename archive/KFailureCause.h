@@ -13,5 +13,7 @@ enum class KFailureCause {
     // Symbolic links that lead back to themselves.
     LinkLoop,
     UnsupportedMethod,
+    // Encrypted data that no decoder of this build can decrypt (RAR: libarchive decrypts none).
+    UnsupportedEncryption,
     Cancelled,
 };

@@ -53,7 +53,7 @@ KFailureCause KFailureDiagnosis::OfOperationResult(int32_t operationResult, bool
     case kOK:
         return KFailureCause::Unknown;
     case kUnsupportedMethod:
-        return KFailureCause::UnsupportedMethod;
+        return encrypted ? KFailureCause::UnsupportedEncryption : KFailureCause::UnsupportedMethod;
     case kWrongPassword:
         return KFailureCause::WrongPassword;
     case kDataError:

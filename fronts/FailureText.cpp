@@ -16,6 +16,8 @@ QString FailureText::cause(KFailureCause cause) {
         return tr("符号链接循环");
     case KFailureCause::UnsupportedMethod:
         return tr("不支持的压缩方法");
+    case KFailureCause::UnsupportedEncryption:
+        return tr("不支持这种加密方式，无法解压");
     case KFailureCause::Cancelled:
         return tr("已取消");
     case KFailureCause::Unknown:

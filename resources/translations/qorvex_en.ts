@@ -386,6 +386,10 @@
         <translation>Unsupported compression method</translation>
     </message>
     <message>
+        <source>不支持这种加密方式，无法解压</source>
+        <translation>This kind of encryption is not supported</translation>
+    </message>
+    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
     </message>

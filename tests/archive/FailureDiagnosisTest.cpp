@@ -36,6 +36,26 @@ TEST(FailureDiagnosis, SystemErrorsAsTheEngineReportsThem) {
               KFailureCause::Unknown);
 }
 
+// The engine's operation result of an entry, with the entry's encrypted flag: data errors of an
+// encrypted entry are a wrong password, a method no decoder has is about the encryption.
+TEST(FailureDiagnosis, OperationResultsOfAnEntry) {
+    const struct {
+        int32_t result;
+        bool encrypted;
+        KFailureCause cause;
+    } cases[] = {
+        {1, false, KFailureCause::UnsupportedMethod},
+        {1, true, KFailureCause::UnsupportedEncryption},
+        {2, false, KFailureCause::DamagedData},
+        {3, true, KFailureCause::WrongPassword},
+        {9, false, KFailureCause::WrongPassword},
+        {6, false, KFailureCause::DamagedData},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KFailureDiagnosis::OfOperationResult(c.result, c.encrypted), c.cause)
+            << c.result << " " << c.encrypted;
+}
+
 // The engine's archive flags (kpv_ErrorFlags_*), each problem once in the enumeration's order,
 // and which of them may leave entries out.
 TEST(FailureDiagnosis, ArchiveFlagsAsTheEngineSetsThem) {

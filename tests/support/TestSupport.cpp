@@ -334,9 +334,64 @@ std::vector<std::string> TreeOf(const fs::path& root) {
     std::vector<std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it)
-        entries.push_back(fs::relative(it->path(), root).string() + (it->is_symlink() ? "@" : ""));
+        // Lexically: relative() would follow a link and name its target instead of the link.
+        entries.push_back(it->path().lexically_relative(root).string() +
+                          (it->is_symlink() ? "@" : ""));
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+// The "begin" line, then lines of at most 45 bytes in 6-bit groups offset by 32 (the length in
+// the first character), up to "end".
+fs::path LibarchiveFixture(const std::string& name, const fs::path& folder) {
+    std::ifstream in(fs::path(QORVEX_LIBARCHIVE_TESTS) / (name + ".uu"));
+    if (!in)
+        return {};
+    std::string line;
+    while (std::getline(in, line) && line.rfind("begin ", 0) != 0) {
+    }
+    std::string bytes;
+    const auto six = [](char c) { return static_cast<unsigned>((c - 32) & 0x3F); };
+    while (std::getline(in, line) && line != "end") {
+        if (line.empty())
+            continue;
+        const size_t count = six(line[0]);
+        std::string decoded;
+        for (size_t i = 1; i < line.size() && decoded.size() < count; i += 4) {
+            unsigned group = 0;
+            for (size_t k = 0; k < 4; ++k)
+                group = (group << 6) | (i + k < line.size() ? six(line[i + k]) : 0);
+            decoded += static_cast<char>((group >> 16) & 0xFF);
+            decoded += static_cast<char>((group >> 8) & 0xFF);
+            decoded += static_cast<char>(group & 0xFF);
+        }
+        decoded.resize(std::min(count, decoded.size()));
+        bytes += decoded;
+    }
+    const fs::path out = folder / name;
+    WriteFile(out, bytes);
+    return out;
+}
+
+// RAR 4 keeps the low 16 bits of the CRC-32 of a header, from its type byte on, in its first two
+// bytes; a file header without large sizes has its name 32 bytes after its start.
+std::string WithRar4Name(std::string rar, const std::string& name, const std::string& replacement) {
+    constexpr size_t kNameOffset = 32;
+    constexpr unsigned char kFileHeader = 0x74;
+    const size_t at = rar.find(name);
+    if (at == std::string::npos || at < kNameOffset || name.size() != replacement.size())
+        return {};
+    const size_t start = at - kNameOffset;
+    if (static_cast<unsigned char>(rar[start + 2]) != kFileHeader)
+        return {};
+    rar.replace(at, name.size(), replacement);
+    const size_t headerSize = static_cast<unsigned char>(rar[start + 5]) |
+                              (static_cast<unsigned char>(rar[start + 6]) << 8);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(rar.data() + start + 2),
+                            static_cast<uInt>(headerSize - 2));
+    rar[start] = static_cast<char>(crc & 0xFF);
+    rar[start + 1] = static_cast<char>((crc >> 8) & 0xFF);
+    return rar;
 }
 
 } // namespace qorvex::test

@@ -82,6 +82,14 @@ std::string WithDamagedMember(std::string archive, const std::string& content);
 // and reports a headers error.
 std::string WithBadTarHeader(std::string tar, const std::string& member);
 
+// A test archive of Debian's libarchive source package (its name without ".uu"), decoded into
+// the folder; an empty path when the source package is not there.
+fs::path LibarchiveFixture(const std::string& name, const fs::path& folder);
+
+// A RAR 4 archive with the stored name of one entry replaced by another of the same length, its
+// header checksum made right again; empty when the name is not there.
+std::string WithRar4Name(std::string rar, const std::string& name, const std::string& replacement);
+
 // Runs a program, feeding it the input, and returns its exit status (or 128 + signal) with
 // what it printed.
 struct ProcessResult {
