@@ -713,175 +713,174 @@ TEST(Cli, ZipNamesInAWindowsCodePage) {
         Cli({"x", gbk, "--entry", "中文文件夹/报告.txt", "-o", (dir / "gbk").string()}).status, 0);
     EXPECT_EQ(ReadFile(dir / "gbk" / "中文文件夹" / "报告.txt"), "report");
     EXPECT_EQ(Cli({"t", gbk}).status, 0);
+}
 
-    // RAR archives of libarchive's own tests (Debian's source package): compressed, solid and split
-    // ones extract and test like any other format; encrypted data, which nothing here can decrypt,
-    // is named with that cause at once, without a password question, and leaves no file.
-    TEST(Cli, RarArchivesExtractAndTest) {
-        TempDir dir;
-        if (LibarchiveFixture("test_read_format_rar5_compressed.rar", dir.Path()).empty())
-            GTEST_SKIP() << "Debian's libarchive source package is not in build/_deps";
-        for (const char* name :
-             {"test_read_format_rar_compress_normal.rar", "test_read_format_rar5_solid.rar",
-              "test_read_format_rar_encryption_data.rar",
-              "test_read_format_rar_encryption_partially.rar",
-              "test_rar_multivolume_multiple_files.part1.rar",
-              "test_rar_multivolume_multiple_files.part2.rar",
-              "test_rar_multivolume_multiple_files.part3.rar",
-              "test_rar_multivolume_multiple_files.part4.rar",
-              "test_rar_multivolume_multiple_files.part5.rar",
-              "test_rar_multivolume_multiple_files.part6.rar"})
-            ASSERT_FALSE(LibarchiveFixture(name, dir.Path()).empty()) << name;
-        struct Case {
-            const char* lang;
-            const char* command;
-            const char* archive;
-            int status;
-            std::string err;
-            std::vector<std::string> files;
-        };
-        const std::vector<Case> cases = {
-            {"en_US.UTF-8", "x", "test_read_format_rar5_compressed.rar", 0, "", {"test.bin"}},
-            {"en_US.UTF-8",
-             "x",
-             "test_read_format_rar_compress_normal.rar",
-             0,
-             "",
-             {"LibarchiveAddingTest.html", "testdir", "testdir/LibarchiveAddingTest.html",
-              "testdir/test.txt", "testemptydir", "testlink@"}},
-            {"en_US.UTF-8",
-             "x",
-             "test_rar_multivolume_multiple_files.part1.rar",
-             0,
-             "",
-             {"LibarchiveAddingTest.html", "LibarchiveAddingTest2.html"}},
-            {"en_US.UTF-8", "t", "test_read_format_rar5_solid.rar", 0, "", {}},
-            {"en_US.UTF-8",
-             "x",
-             "test_read_format_rar_encryption_data.rar",
-             1,
-             "“foo.txt”: This kind of encryption is not supported",
-             {}},
-            {"zh_CN.UTF-8",
-             "t",
-             "test_read_format_rar_encryption_data.rar",
-             1,
-             "“bar.txt”：不支持这种加密方式，无法解压",
-             {}},
-            {"en_US.UTF-8",
-             "x",
-             "test_read_format_rar_encryption_partially.rar",
-             1,
-             "“foo.txt”: This kind of encryption is not supported",
-             {"bar.txt"}},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.command) + " " + c.archive);
-            const fs::path out = dir / (std::string(c.archive) + ".out");
-            std::vector<std::string> args = {c.command, (dir / c.archive).string()};
-            if (std::string(c.command) == "x")
-                args.insert(args.end(), {"-o", out.string()});
-            const ProcessResult result = CliIn(c.lang, args);
-            EXPECT_EQ(result.status, c.status) << result.err;
-            EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
-            EXPECT_EQ(result.err.find("password"), std::string::npos) << result.err;
-            if (std::string(c.command) == "x") {
-                EXPECT_EQ(fs::exists(out) ? TreeOf(out) : std::vector<std::string>{}, c.files);
-            }
+// RAR archives of libarchive's own tests (Debian's source package): compressed, solid and split
+// ones extract and test like any other format; encrypted data, which nothing here can decrypt, is
+// named with that cause at once, without a password question, and leaves no file.
+TEST(Cli, RarArchivesExtractAndTest) {
+    TempDir dir;
+    if (LibarchiveFixture("test_read_format_rar5_compressed.rar", dir.Path()).empty())
+        GTEST_SKIP() << "Debian's libarchive source package is not in build/_deps";
+    for (const char* name :
+         {"test_read_format_rar_compress_normal.rar", "test_read_format_rar5_solid.rar",
+          "test_read_format_rar_encryption_data.rar",
+          "test_read_format_rar_encryption_partially.rar",
+          "test_rar_multivolume_multiple_files.part1.rar",
+          "test_rar_multivolume_multiple_files.part2.rar",
+          "test_rar_multivolume_multiple_files.part3.rar",
+          "test_rar_multivolume_multiple_files.part4.rar",
+          "test_rar_multivolume_multiple_files.part5.rar",
+          "test_rar_multivolume_multiple_files.part6.rar"})
+        ASSERT_FALSE(LibarchiveFixture(name, dir.Path()).empty()) << name;
+    struct Case {
+        const char* lang;
+        const char* command;
+        const char* archive;
+        int status;
+        std::string err;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", "x", "test_read_format_rar5_compressed.rar", 0, "", {"test.bin"}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_compress_normal.rar",
+         0,
+         "",
+         {"LibarchiveAddingTest.html", "testdir", "testdir/LibarchiveAddingTest.html",
+          "testdir/test.txt", "testemptydir", "testlink@"}},
+        {"en_US.UTF-8",
+         "x",
+         "test_rar_multivolume_multiple_files.part1.rar",
+         0,
+         "",
+         {"LibarchiveAddingTest.html", "LibarchiveAddingTest2.html"}},
+        {"en_US.UTF-8", "t", "test_read_format_rar5_solid.rar", 0, "", {}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_encryption_data.rar",
+         1,
+         "“foo.txt”: This kind of encryption is not supported",
+         {}},
+        {"zh_CN.UTF-8",
+         "t",
+         "test_read_format_rar_encryption_data.rar",
+         1,
+         "“bar.txt”：不支持这种加密方式，无法解压",
+         {}},
+        {"en_US.UTF-8",
+         "x",
+         "test_read_format_rar_encryption_partially.rar",
+         1,
+         "“foo.txt”: This kind of encryption is not supported",
+         {"bar.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.archive);
+        const fs::path out = dir / (std::string(c.archive) + ".out");
+        std::vector<std::string> args = {c.command, (dir / c.archive).string()};
+        if (std::string(c.command) == "x")
+            args.insert(args.end(), {"-o", out.string()});
+        const ProcessResult result = CliIn(c.lang, args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("password"), std::string::npos) << result.err;
+        if (std::string(c.command) == "x") {
+            EXPECT_EQ(fs::exists(out) ? TreeOf(out) : std::vector<std::string>{}, c.files);
         }
-        const fs::path normal = dir / "test_read_format_rar_compress_normal.rar.out";
-        EXPECT_EQ(ReadFile(normal / "testdir" / "test.txt"), "test text document\r\n");
-        EXPECT_EQ(fs::read_symlink(normal / "testlink"), "LibarchiveAddingTest.html");
-        const std::string page = ReadFile(normal / "LibarchiveAddingTest.html");
-        EXPECT_EQ(page.size(), 20111u);
-        EXPECT_TRUE(page.ends_with("</BODY>\n</HTML>"));
-        // A name that leads out of the destination stays inside it, as for every format.
-        const std::string hostile =
-            WithRar4Name(ReadFile(dir / "test_read_format_rar_compress_normal.rar"),
-                         "testdir\\test.txt", "..\\..\\escape.txt");
-        ASSERT_FALSE(hostile.empty());
-        WriteFile(dir / "deep" / "hostile.rar", hostile);
-        EXPECT_EQ(CliIn("en_US.UTF-8", {"x", (dir / "deep" / "hostile.rar").string(), "-o",
-                                        (dir / "deep" / "out").string()})
-                      .status,
-                  0);
-        EXPECT_FALSE(fs::exists(dir / "escape.txt"));
-        EXPECT_FALSE(fs::exists(dir / "deep" / "escape.txt"));
-        EXPECT_EQ(ReadFile(dir / "deep" / "out" / "escape.txt"), "test text document\r\n");
-        const fs::path split = dir / "test_rar_multivolume_multiple_files.part1.rar.out";
-        EXPECT_EQ(ReadFile(split / "LibarchiveAddingTest.html"),
-                  ReadFile(normal / "LibarchiveAddingTest.html"));
     }
+    const fs::path normal = dir / "test_read_format_rar_compress_normal.rar.out";
+    EXPECT_EQ(ReadFile(normal / "testdir" / "test.txt"), "test text document\r\n");
+    EXPECT_EQ(fs::read_symlink(normal / "testlink"), "LibarchiveAddingTest.html");
+    const std::string page = ReadFile(normal / "LibarchiveAddingTest.html");
+    EXPECT_EQ(page.size(), 20111u);
+    EXPECT_TRUE(page.ends_with("</BODY>\n</HTML>"));
+    // A name that leads out of the destination stays inside it, as for every format.
+    const std::string hostile =
+        WithRar4Name(ReadFile(dir / "test_read_format_rar_compress_normal.rar"),
+                     "testdir\\test.txt", "..\\..\\escape.txt");
+    ASSERT_FALSE(hostile.empty());
+    WriteFile(dir / "deep" / "hostile.rar", hostile);
+    EXPECT_EQ(CliIn("en_US.UTF-8", {"x", (dir / "deep" / "hostile.rar").string(), "-o",
+                                    (dir / "deep" / "out").string()})
+                  .status,
+              0);
+    EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+    EXPECT_FALSE(fs::exists(dir / "deep" / "escape.txt"));
+    EXPECT_EQ(ReadFile(dir / "deep" / "out" / "escape.txt"), "test text document\r\n");
+    const fs::path split = dir / "test_rar_multivolume_multiple_files.part1.rar.out";
+    EXPECT_EQ(ReadFile(split / "LibarchiveAddingTest.html"),
+              ReadFile(normal / "LibarchiveAddingTest.html"));
+}
 
-    TEST(Cli, UsageErrorsAndHelp) {
-        TempDir dir;
-        WriteFile(dir / "f.txt", "f");
-        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {},
-                 {"a"},
-                 {"a", (dir / "o.7z").string()},
-                 {"a", "--level", "12", (dir / "o.7z").string(), (dir / "f.txt").string()},
-                 {"x"},
-                 {"x", "--overwrite", "maybe", "a.7z"},
-                 {"t"},
-                 {"nonsense"}}) {
-            EXPECT_EQ(Cli(args).status, 2);
-        }
-        for (const char* command : {"a", "x", "t"}) {
-            const ProcessResult help = Cli({command, "--help"});
-            EXPECT_EQ(help.status, 0);
-            EXPECT_FALSE(help.out.empty());
-        }
-        EXPECT_NE(Cli({"a", "--help"}).out.find("megabytes"), std::string::npos);
-        const ProcessResult missing = Cli({"a", (dir / "o.7z").string(), (dir / "nope").string()});
-        EXPECT_EQ(missing.status, 1);
-        EXPECT_FALSE(fs::exists(dir / "o.7z"));
+TEST(Cli, UsageErrorsAndHelp) {
+    TempDir dir;
+    WriteFile(dir / "f.txt", "f");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"a"},
+             {"a", (dir / "o.7z").string()},
+             {"a", "--level", "12", (dir / "o.7z").string(), (dir / "f.txt").string()},
+             {"x"},
+             {"x", "--overwrite", "maybe", "a.7z"},
+             {"t"},
+             {"nonsense"}}) {
+        EXPECT_EQ(Cli(args).status, 2);
     }
+    for (const char* command : {"a", "x", "t"}) {
+        const ProcessResult help = Cli({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_FALSE(help.out.empty());
+    }
+    EXPECT_NE(Cli({"a", "--help"}).out.find("megabytes"), std::string::npos);
+    const ProcessResult missing = Cli({"a", (dir / "o.7z").string(), (dir / "nope").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "o.7z"));
+}
 
-    TEST(Cli, CtrlCStopsTheJobAndRemovesThePartialArchive) {
-        TempDir dir;
-        WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
-        const ProcessResult result =
-            Cli({"a", "--smallest", (dir / "big.7z").string(), (dir / "in").string()}, {},
-                [&](pid_t pid) {
-                    while (!fs::exists(dir / "big.7z") && !fs::exists(dir / "big.7z.tmp"))
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    ::kill(pid, SIGINT);
-                });
-        EXPECT_EQ(result.status, 130);
-        EXPECT_TRUE(TreeOf(dir.Path()) == (std::vector<std::string>{"in", "in/big.bin"}));
-    }
+TEST(Cli, CtrlCStopsTheJobAndRemovesThePartialArchive) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
+    const ProcessResult result = Cli(
+        {"a", "--smallest", (dir / "big.7z").string(), (dir / "in").string()}, {}, [&](pid_t pid) {
+            while (!fs::exists(dir / "big.7z") && !fs::exists(dir / "big.7z.tmp"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(result.status, 130);
+    EXPECT_TRUE(TreeOf(dir.Path()) == (std::vector<std::string>{"in", "in/big.bin"}));
+}
 
-    // Ctrl-C while an entry replaces the user's file: the old file is back under its name and
-    // nothing of the new one is left.
-    TEST(Cli, CtrlCWhileReplacingGivesTheOldFileBack) {
-        TempDir dir;
-        WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
-        ASSERT_EQ(
-            Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}), 0);
-        WriteFile(dir / "out" / "big.bin", "the user's own file");
-        // The old file is set aside just before the new one is opened; a run that got past it
-        // unseen ends the wait too, and then fails the test instead of hanging it.
-        const auto setAsideOrDone = [&] {
-            for (const std::string& name : TreeOf(dir / "out"))
-                if (name.rfind(".big.bin.", 0) == 0)
-                    return true;
-            std::error_code error;
-            return fs::file_size(dir / "out" / "big.bin", error) == 40000000;
-        };
-        const ProcessResult result =
-            Cli({"x", (dir / "big.7z").string(), "-o", (dir / "out").string(), "--overwrite",
-                 "replace"},
-                {}, [&](pid_t pid) {
-                    while (!setAsideOrDone())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    ::kill(pid, SIGINT);
-                });
-        EXPECT_EQ(result.status, 130);
-        EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
-        EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"big.bin"}));
-    }
+// Ctrl-C while an entry replaces the user's file: the old file is back under its name and
+// nothing of the new one is left.
+TEST(Cli, CtrlCWhileReplacingGivesTheOldFileBack) {
+    TempDir dir;
+    WriteFile(dir / "in" / "big.bin", RandomBytes(40000000, 6));
+    ASSERT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in" / "big.bin").string()}),
+              0);
+    WriteFile(dir / "out" / "big.bin", "the user's own file");
+    // The old file is set aside just before the new one is opened; a run that got past it
+    // unseen ends the wait too, and then fails the test instead of hanging it.
+    const auto setAsideOrDone = [&] {
+        for (const std::string& name : TreeOf(dir / "out"))
+            if (name.rfind(".big.bin.", 0) == 0)
+                return true;
+        std::error_code error;
+        return fs::file_size(dir / "out" / "big.bin", error) == 40000000;
+    };
+    const ProcessResult result = Cli(
+        {"x", (dir / "big.7z").string(), "-o", (dir / "out").string(), "--overwrite", "replace"},
+        {}, [&](pid_t pid) {
+            while (!setAsideOrDone())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(ReadFile(dir / "out" / "big.bin"), "the user's own file");
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"big.bin"}));
+}
 
 } // namespace
 } // namespace qorvex::test
