@@ -83,11 +83,8 @@ desktop_start() {
     # A user who asked not to be reminded of the association: these checks are about the windows
     # a request opens, and the launch's reminder would be one more.
     mkdir -p "$XDG_CONFIG_HOME/qorvex"
-    cat >"$XDG_CONFIG_HOME/qorvex/defaults.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>no_reminder_set_default_app</key><true/></dict></plist>
-PLIST
+    cp "$(dirname "${BASH_SOURCE[0]}")/../support/no-reminder-defaults.plist" \
+        "$XDG_CONFIG_HOME/qorvex/defaults.plist"
 
     openbox >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)

@@ -36,6 +36,10 @@ export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CONFIG_HOME="$WORK/
 export XDG_RUNTIME_DIR="$WORK/runtime" QORVEX_GROUP_DIR="$WORK/home/group" QT_QPA_PLATFORM=offscreen
 export QORVEX_FOLDER_OPENER=true
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A user who asked not to be reminded of the association: the launch's reminder would keep the
+# installed qorvex running after its archive is written.
+mkdir -p "$XDG_CONFIG_HOME/qorvex"
+cp "$(dirname "$0")/../support/no-reminder-defaults.plist" "$XDG_CONFIG_HOME/qorvex/defaults.plist"
 
 "$PREFIX/bin/qorvex-action" write-menus
 grep -qF "Exec=\"$PREFIX/bin/qorvex-action\" open -- %F" "$XDG_DATA_HOME/kio/servicemenus/qorvex.desktop" ||

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Defaults.h"
 #include "FileManagerViewController.h"
 #include "GroupContainer.h"
 #include "ProgressDialog.h"
@@ -17,6 +18,7 @@
 #include "QorSplitViewController.h"
 #include "QtPrinters.h"
 #include "SandBoxHelper.h"
+#include "SetDefaultAppDialog.h"
 #include "ShellTest.h"
 #include "TestSupport.h"
 
@@ -34,6 +36,12 @@ void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
 
 class RequestTest : public ShellTest {
 protected:
+    // A user who asked not to be reminded of the association: a fresh launch's reminder would be
+    // one more window keeping the application running.
+    void SetUp() override {
+        ShellTest::SetUp();
+        platform::Defaults::standard().setValue(SetDefaultAppDialog::kNoReminderKey, true);
+    }
     bool MayEnd() {
         RunFor(50);
         return ends.count() > 0;
