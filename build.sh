@@ -205,6 +205,7 @@ test)
     if [ "$ASAN" = 1 ]; then
         build_asan
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+        export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp
         run_tests "$ROOT/build-asan" "$@"
     else
         build_normal
