@@ -3,7 +3,8 @@
 // the drop until the archive's node is shown (against the wall time of `7zz l`), the page's peak
 // memory growth (against the peak resident memory of `7zz l`), the longest the event loop went
 // unanswered while the archive was listed, the expansion of a folder of 50,000 entries, and a
-// real folder of 50,000 files opened and scrolled through.
+// real folder of 50,000 files opened and scrolled through. Last, the longest unanswered loop
+// while a zip of 1,000,000 files in 10,000 folders is listed.
 //
 // Exit status: 0 when every figure is within its target, 1 otherwise, 2 when a run failed.
 #include <QApplication>
@@ -57,16 +58,17 @@ void MakeFiles(const fs::path& dir, int count) {
     }
 }
 
-// 2,000 folders of 100 files, and one folder of 50,000 for the expansion.
-fs::path MakeArchive(const fs::path& scratch) {
-    const fs::path top = scratch / "tree";
-    for (int folder = 0; folder < 2000; ++folder) {
+// Folders of 100 files each, and with a wide count one more folder of that many files.
+fs::path MakeArchive(const fs::path& scratch, const char* stem, int folders, int wide) {
+    const fs::path top = scratch / stem;
+    for (int folder = 0; folder < folders; ++folder) {
         char name[32];
-        std::snprintf(name, sizeof name, "module%04d", folder);
+        std::snprintf(name, sizeof name, "module%05d", folder);
         MakeFiles(top / name, 100);
     }
-    MakeFiles(top / "wide", 50000);
-    const fs::path archive = scratch / "tree.zip";
+    if (wide > 0)
+        MakeFiles(top / "wide", wide);
+    const fs::path archive = scratch / (std::string(stem) + ".zip");
     const Child made = qorvex::bench::RunMeasured(
         {kSevenZip, "a", "-tzip", "-mx0", "-bd", "-bso0", "-bsp0", archive.string(), top.string()});
     fs::remove_all(top);
@@ -132,7 +134,7 @@ bool Report(const char* what, double value, double target, const char* unit) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const qorvex::test::TempDir scratch(qorvex::bench::ScratchParent());
-    const fs::path archive = MakeArchive(scratch.Path());
+    const fs::path archive = MakeArchive(scratch.Path(), "tree", 2000, 50000);
     MakeFiles(scratch.Path() / "real" / "many", 50000);
     Child reference = qorvex::bench::RunMeasured({kSevenZip, "l", archive.string()});
     for (int run = 0; run < 2; ++run) {
@@ -190,6 +192,19 @@ int main(int argc, char** argv) {
                     model->rowCount(many));
         return 2;
     }
+    page.reset();
+
+    const fs::path million = MakeArchive(scratch.Path(), "million", 10000, 0);
+    std::unique_ptr<FileManagerViewController> big(
+        LayoutResource::instantiate<FileManagerViewController>());
+    big->show();
+    QCoreApplication::processEvents();
+    big->dragInFiles({QUrl::fromLocalFile(QString::fromStdString(million.string()))});
+    const qint64 millionGap = LongestGapUntil([&] { return !big->isBusy(); });
+    if (big->fileOutlineView()->outlineModel()->rowCount() != 1) {
+        std::printf("the zip of 1,000,000 files was not listed\n");
+        return 2;
+    }
     std::printf("file manager page: zip of 200,000 files in 2,000 folders and 50,000 in one\n");
     std::printf("  7zz l                 %6.2f s  %7.1f MiB\n", reference.seconds,
                 reference.mebibytes);
@@ -211,6 +226,9 @@ int main(int argc, char** argv) {
           met;
     met = Report("slowest scroll step through the real folder", static_cast<double>(realScroll),
                  static_cast<double>(kExpandTarget), " ms") &&
+          met;
+    met = Report("longest unanswered loop listing 1,000,000 files", static_cast<double>(millionGap),
+                 static_cast<double>(kLoopGapTarget), " ms") &&
           met;
     std::fflush(stdout);
     return met ? 0 : 1;
