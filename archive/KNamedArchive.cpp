@@ -25,51 +25,11 @@ void KNamedArchive::Apply(const CCodecs& codecs, CArc& arc) {
 
 Z7_COM7F_IMF(KNamedArchive::GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value)) {
     if (propID != kpidPath)
-        return m_pArchive->GetProperty(index, propID, value);
+        return Inner()->GetProperty(index, propID, value);
     NWindows::NCOM::CPropVariant prop;
-    const HRESULT result = m_pArchive->GetProperty(index, propID, &prop);
+    const HRESULT result = Inner()->GetProperty(index, propID, &prop);
     if (result != S_OK || prop.vt != VT_BSTR)
         return result == S_OK ? prop.Detach(value) : result;
     NWindows::NCOM::CPropVariant decoded(m_decoder.Decode(prop.bstrVal).c_str());
     return decoded.Detach(value);
-}
-
-Z7_COM7F_IMF(KNamedArchive::Open(IInStream* stream, const UInt64* maxCheckStartPosition,
-                                 IArchiveOpenCallback* openCallback)) {
-    return m_pArchive->Open(stream, maxCheckStartPosition, openCallback);
-}
-
-Z7_COM7F_IMF(KNamedArchive::Close()) {
-    return m_pArchive->Close();
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetNumberOfItems(UInt32* numItems)) {
-    return m_pArchive->GetNumberOfItems(numItems);
-}
-
-Z7_COM7F_IMF(KNamedArchive::Extract(const UInt32* indices, UInt32 numItems, Int32 testMode,
-                                    IArchiveExtractCallback* extractCallback)) {
-    return m_pArchive->Extract(indices, numItems, testMode, extractCallback);
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetArchiveProperty(PROPID propID, PROPVARIANT* value)) {
-    return m_pArchive->GetArchiveProperty(propID, value);
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetNumberOfProperties(UInt32* numProps)) {
-    return m_pArchive->GetNumberOfProperties(numProps);
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetPropertyInfo(UInt32 index, BSTR* name, PROPID* propID,
-                                            VARTYPE* varType)) {
-    return m_pArchive->GetPropertyInfo(index, name, propID, varType);
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetNumberOfArchiveProperties(UInt32* numProps)) {
-    return m_pArchive->GetNumberOfArchiveProperties(numProps);
-}
-
-Z7_COM7F_IMF(KNamedArchive::GetArchivePropertyInfo(UInt32 index, BSTR* name, PROPID* propID,
-                                                   VARTYPE* varType)) {
-    return m_pArchive->GetArchivePropertyInfo(index, name, propID, varType);
 }

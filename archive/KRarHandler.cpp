@@ -67,14 +67,9 @@ void KRarHandler::Install(CCodecs& codecs) {
 }
 
 STDMETHODIMP KRarHandler::QueryInterface(REFGUID iid, void** outObject) throw() {
-    *outObject = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IInArchive) {
-        IInArchive* self = this;
-        *outObject = self;
-        AddRef();
+    if (KForwardingArchive::QueryInterface(iid, outObject) == S_OK)
         return S_OK;
-    }
-    return m_engine->QueryInterface(iid, outObject);
+    return Inner()->QueryInterface(iid, outObject);
 }
 
 Z7_COM7F_IMF(KRarHandler::Open(IInStream* stream, const UInt64* maxCheckStartPosition,
@@ -82,7 +77,7 @@ Z7_COM7F_IMF(KRarHandler::Open(IInStream* stream, const UInt64* maxCheckStartPos
     m_volumes.clear();
     auto* recorder = new KVolumeRecorder(openCallback);
     CMyComPtr<IArchiveOpenCallback> holder(recorder);
-    const HRESULT result = m_engine->Open(stream, maxCheckStartPosition, recorder);
+    const HRESULT result = Inner()->Open(stream, maxCheckStartPosition, recorder);
     if (result == S_OK) {
         m_volumes.emplace_back(stream);
         for (const CMyComPtr<IInStream>& volume : recorder->Volumes())
@@ -93,37 +88,7 @@ Z7_COM7F_IMF(KRarHandler::Open(IInStream* stream, const UInt64* maxCheckStartPos
 
 Z7_COM7F_IMF(KRarHandler::Close()) {
     m_volumes.clear();
-    return m_engine->Close();
-}
-
-Z7_COM7F_IMF(KRarHandler::GetNumberOfItems(UInt32* numItems)) {
-    return m_engine->GetNumberOfItems(numItems);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value)) {
-    return m_engine->GetProperty(index, propID, value);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetArchiveProperty(PROPID propID, PROPVARIANT* value)) {
-    return m_engine->GetArchiveProperty(propID, value);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetNumberOfProperties(UInt32* numProps)) {
-    return m_engine->GetNumberOfProperties(numProps);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetPropertyInfo(UInt32 index, BSTR* name, PROPID* propID,
-                                          VARTYPE* varType)) {
-    return m_engine->GetPropertyInfo(index, name, propID, varType);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetNumberOfArchiveProperties(UInt32* numProps)) {
-    return m_engine->GetNumberOfArchiveProperties(numProps);
-}
-
-Z7_COM7F_IMF(KRarHandler::GetArchivePropertyInfo(UInt32 index, BSTR* name, PROPID* propID,
-                                                 VARTYPE* varType)) {
-    return m_engine->GetArchivePropertyInfo(index, name, propID, varType);
+    return Inner()->Close();
 }
 
 Z7_COM7F_IMF(KRarHandler::Extract(const UInt32* indices, UInt32 numItems, Int32 testMode,
@@ -131,7 +96,7 @@ Z7_COM7F_IMF(KRarHandler::Extract(const UInt32* indices, UInt32 numItems, Int32 
     CRecordVector<UInt32> wanted;
     if (numItems == static_cast<UInt32>(-1)) {
         UInt32 count = 0;
-        RINOK(m_engine->GetNumberOfItems(&count))
+        RINOK(Inner()->GetNumberOfItems(&count))
         for (UInt32 i = 0; i < count; ++i)
             wanted.Add(i);
     } else {
@@ -144,18 +109,18 @@ Z7_COM7F_IMF(KRarHandler::Extract(const UInt32* indices, UInt32 numItems, Int32 
     }
     if (wanted.IsEmpty())
         return S_OK;
-    return m_engine->Extract(wanted.ConstData(), wanted.Size(), testMode, callback);
+    return Inner()->Extract(wanted.ConstData(), wanted.Size(), testMode, callback);
 }
 
 bool KRarHandler::IsFolder(UInt32 index) {
     NWindows::NCOM::CPropVariant prop;
-    return m_engine->GetProperty(index, kpidIsDir, &prop) == S_OK && prop.vt == VT_BOOL &&
+    return Inner()->GetProperty(index, kpidIsDir, &prop) == S_OK && prop.vt == VT_BOOL &&
            prop.boolVal != VARIANT_FALSE;
 }
 
 bool KRarHandler::IsEncrypted(UInt32 index) {
     NWindows::NCOM::CPropVariant prop;
-    return m_engine->GetProperty(index, kpidEncrypted, &prop) == S_OK && prop.vt == VT_BOOL &&
+    return Inner()->GetProperty(index, kpidEncrypted, &prop) == S_OK && prop.vt == VT_BOOL &&
            prop.boolVal != VARIANT_FALSE;
 }
 
@@ -163,7 +128,7 @@ bool KRarHandler::IsEncrypted(UInt32 index) {
 // version of RAR 5 ("v6:m0:128K").
 bool KRarHandler::IsStored(UInt32 index) {
     NWindows::NCOM::CPropVariant prop;
-    if (m_engine->GetProperty(index, kpidMethod, &prop) != S_OK || prop.vt != VT_BSTR)
+    if (Inner()->GetProperty(index, kpidMethod, &prop) != S_OK || prop.vt != VT_BSTR)
         return false;
     const UString method(prop.bstrVal);
     const int at = method.Find(L"m0");
@@ -172,7 +137,7 @@ bool KRarHandler::IsStored(UInt32 index) {
 
 UString KRarHandler::PathOf(UInt32 index) {
     NWindows::NCOM::CPropVariant prop;
-    if (m_engine->GetProperty(index, kpidPath, &prop) != S_OK || prop.vt != VT_BSTR)
+    if (Inner()->GetProperty(index, kpidPath, &prop) != S_OK || prop.vt != VT_BSTR)
         return UString();
     return UString(prop.bstrVal);
 }
@@ -209,7 +174,7 @@ HRESULT KRarHandler::ExtractWithLibarchive(CRecordVector<UInt32>& indices, Int32
         const UInt32 index = indices[i];
         pending.emplace(PathOf(index).Ptr(), index);
         NWindows::NCOM::CPropVariant size;
-        if (m_engine->GetProperty(index, kpidSize, &size) == S_OK && size.vt == VT_UI8)
+        if (Inner()->GetProperty(index, kpidSize, &size) == S_OK && size.vt == VT_UI8)
             total += size.uhVal.QuadPart;
     }
     RINOK(callback->SetTotal(total))

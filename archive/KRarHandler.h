@@ -6,24 +6,26 @@
 
 #include <vector>
 
-#include "CPP/7zip/Archive/IArchive.h"
-#include "CPP/Common/MyCom.h"
 #include "CPP/Common/MyString.h"
 #include "CPP/Common/MyVector.h"
+#include "KForwardingArchive.h"
 
 class CCodecs;
 
-class KRarHandler final : public IInArchive, public CMyUnknownImp {
+class KRarHandler final : public KForwardingArchive {
 public:
     // Puts this handler in front of the RAR formats of a loaded registry.
     static void Install(CCodecs& codecs);
 
-    explicit KRarHandler(IInArchive* engine) : m_engine(engine) {}
+    explicit KRarHandler(IInArchive* engine) : KForwardingArchive(engine) {}
 
     // The engine's other interfaces of the handler (raw properties, settings) are its own.
     STDMETHOD(QueryInterface)(REFGUID iid, void** outObject) throw() override;
-    Z7_COM_ADDREF_RELEASE
-    Z7_IFACE_COM7_IMP(IInArchive)
+    Z7_COM7F_IMP(Open(IInStream* stream, const UInt64* maxCheckStartPosition,
+                      IArchiveOpenCallback* openCallback))
+    Z7_COM7F_IMP(Close())
+    Z7_COM7F_IMP(Extract(const UInt32* indices, UInt32 numItems, Int32 testMode,
+                         IArchiveExtractCallback* extractCallback))
 
 private:
     // Extracts through libarchive what it can; returns the indices left to the engine.
@@ -41,7 +43,6 @@ private:
     bool IsStored(UInt32 index);
     UString PathOf(UInt32 index);
 
-    CMyComPtr<IInArchive> m_engine;
     // The first volume and those the engine opened after it, in order.
     std::vector<CMyComPtr<IInStream>> m_volumes;
 };
