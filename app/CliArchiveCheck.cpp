@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "IQorArchive.h"
+#include "KSilentOpen.h"
 #include "KStringConvert.h"
 
 namespace {
@@ -22,16 +22,8 @@ const char* Verdict(uint32_t code) {
     }
 }
 
-class Reporter final : public IQorArchive::KisListCallBack {
+class Reporter final : public KSilentOpen<IQorArchive::KisListCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t*) override {
         if (code != 0)
             std::fprintf(stderr, "qorvex-cli: %s: %s\n", KToUtf8(path).c_str(), Verdict(code));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "IQorArchive.h"
+#include "KSilentOpen.h"
 #include "KStringConvert.h"
 
 namespace qorvex::test {
@@ -26,12 +26,8 @@ struct RecordedCheck {
     std::string message;
 };
 
-class RecordingList final : public IQorArchive::KisListCallBack {
+class RecordingList final : public KSilentOpen<IQorArchive::KisListCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
         ++passwordQuestions;
         *password = KAllocEngineString(password_);
@@ -60,12 +56,8 @@ public:
     std::vector<RecordedCheck> checks;
 };
 
-class RecordingExtract final : public IQorArchive::KisExtractCallBack {
+class RecordingExtract final : public KSilentOpen<IQorArchive::KisExtractCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
         ++openPasswordQuestions;
         *password = KAllocEngineString(password_);
@@ -131,16 +123,8 @@ public:
     std::vector<int32_t> extractResults;
 };
 
-class RecordingUpdate final : public IQorArchive::KisUpdateCallBack {
+class RecordingUpdate final : public KSilentOpen<IQorArchive::KisUpdateCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
     int32_t OpenResult(const wchar_t*, int32_t) override { return 0; }
     int32_t StartScanning() override { return 0; }
     int32_t FinishScanning(const CDirItemsStat&) override { return 0; }

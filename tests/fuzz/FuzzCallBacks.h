@@ -2,19 +2,11 @@
 // skip every existing file. They only count, so that the work cannot be optimised away.
 #pragma once
 
-#include "IQorArchive.h"
+#include "KSilentOpen.h"
 #include "KStringConvert.h"
 
-class FuzzListTarget final : public IQorArchive::KisListCallBack {
+class FuzzListTarget final : public KSilentOpen<IQorArchive::KisListCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
     int32_t CheckFile(const wchar_t*, uint32_t, const wchar_t*) override { return 0; }
     int32_t ListItem(const KListItem* item) override {
         m_nItems += item && item->path ? 1 : 0;
@@ -24,16 +16,8 @@ public:
     uint64_t m_nItems = 0;
 };
 
-class FuzzExtractTarget final : public IQorArchive::KisExtractCallBack {
+class FuzzExtractTarget final : public KSilentOpen<IQorArchive::KisExtractCallBack> {
 public:
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        *password = KAllocEngineString(L"");
-        return 0;
-    }
     int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
     int32_t OpenResult(const wchar_t*, int32_t) override { return 0; }
     int32_t ThereAreNoFiles() override { return 0; }
