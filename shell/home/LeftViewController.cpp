@@ -1,18 +1,18 @@
 #include "LeftViewController.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "LeftViewControllerDelegate.h"
+#include "LogoHeader.h"
 #include "OCUtil.h"
 #include "ShellIcons.h"
 
 namespace {
 
 constexpr int kRowIconSize = 20;
-constexpr int kLogoSize = 32;
+constexpr int kSpacing = 18;
 
 const QString kListStyle = QStringLiteral(
     "QListWidget { background: transparent; border: none; outline: none; }"
@@ -25,18 +25,6 @@ const QString kListStyle = QStringLiteral(
 LeftViewController::LeftViewController(LayoutResource::Key)
     : m_list(new QListWidget(this)), m_versionLabel(new QLabel(OCUtil::GenerateVersion(), this)) {
     setFixedWidth(kWidth);
-    auto* logo = new QLabel(this);
-    logo->setPixmap(ShellIcons::named(QStringLiteral("logo"))
-                        .pixmap(QSize(kLogoSize, kLogoSize), devicePixelRatioF()));
-    auto* name = new QLabel(QStringLiteral("Qorvex"), this);
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
-    auto* header = new QHBoxLayout;
-    header->addWidget(logo);
-    header->addWidget(name, 1);
-
     m_list->setStyleSheet(kListStyle);
     m_list->setIconSize(QSize(kRowIconSize, kRowIconSize));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,8 +44,8 @@ LeftViewController::LeftViewController(LayoutResource::Key)
     m_versionLabel->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 20, 14, 16);
-    layout->setSpacing(18);
-    layout->addLayout(header);
+    layout->setSpacing(kSpacing);
+    layout->addWidget(new LogoHeader({.logoSize = 32, .nameScale = 1.3, .gap = kSpacing}, this));
     layout->addWidget(m_list, 1);
     layout->addWidget(m_versionLabel);
 }

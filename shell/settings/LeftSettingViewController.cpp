@@ -1,15 +1,13 @@
 #include "LeftSettingViewController.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "ShellIcons.h"
+#include "LogoHeader.h"
 
 namespace {
 
-constexpr int kLogoSize = 28;
+constexpr int kSpacing = 16;
 
 struct Row {
     SettingPage page;
@@ -37,17 +35,6 @@ const QString kListStyle = QStringLiteral(
 LeftSettingViewController::LeftSettingViewController(LayoutResource::Key)
     : m_list(new QListWidget(this)) {
     setFixedWidth(kWidth);
-    auto* logo = new QLabel(this);
-    logo->setPixmap(ShellIcons::named(QStringLiteral("logo"))
-                        .pixmap(QSize(kLogoSize, kLogoSize), devicePixelRatioF()));
-    auto* name = new QLabel(QStringLiteral("Qorvex"), this);
-    QFont nameFont = name->font();
-    nameFont.setBold(true);
-    name->setFont(nameFont);
-    auto* header = new QHBoxLayout;
-    header->addWidget(logo);
-    header->addWidget(name, 1);
-
     m_list->setStyleSheet(kListStyle);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,8 +48,8 @@ LeftSettingViewController::LeftSettingViewController(LayoutResource::Key)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 18, 12, 12);
-    layout->setSpacing(16);
-    layout->addLayout(header);
+    layout->setSpacing(kSpacing);
+    layout->addWidget(new LogoHeader({.logoSize = 28, .nameScale = 1.0, .gap = kSpacing}, this));
     layout->addWidget(m_list, 1);
 }
 
