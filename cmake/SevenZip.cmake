@@ -4,18 +4,11 @@
 # the Debian source package ships. The console front end is left out: our runner replaces it.
 # The RAR decoders are not in Debian's source; DISABLE_RAR_COMPRESS keeps the RAR handlers.
 
-if(NOT SEVENZIP_SOURCE_DIR)
-    file(GLOB _sevenzip_candidates LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/build/_deps/7zip-*")
-    foreach(_dir IN LISTS _sevenzip_candidates)
-        if(IS_DIRECTORY "${_dir}/CPP/7zip/Bundles/Alone2")
-            set(SEVENZIP_SOURCE_DIR "${_dir}")
-        endif()
-    endforeach()
-endif()
+qorvex_debian_source(SEVENZIP_SOURCE_DIR 7zip CPP/7zip/Bundles/Alone2
+    "Unpacked Debian 7zip source package")
 if(NOT IS_DIRECTORY "${SEVENZIP_SOURCE_DIR}/CPP/7zip/Bundles/Alone2")
     message(FATAL_ERROR "7-Zip source not found; run ./build.sh, which fetches Debian's source package")
 endif()
-set(SEVENZIP_SOURCE_DIR "${SEVENZIP_SOURCE_DIR}" CACHE PATH "Unpacked Debian 7zip source package")
 
 set(_bundle "${SEVENZIP_SOURCE_DIR}/CPP/7zip/Bundles/Alone2")
 execute_process(
