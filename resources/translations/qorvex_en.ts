@@ -953,8 +953,8 @@ Enter the password to continue.</translation>
         <translation>Files left out, unreadable: %1</translation>
     </message>
     <message>
-        <source>%1 — %2</source>
-        <translation>%1 — %2</translation>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

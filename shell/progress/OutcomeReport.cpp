@@ -40,5 +40,5 @@ QStringList OutcomeReport::lines() const {
 }
 
 QString OutcomeReport::itemLine(const QString& name, KFailureCause cause) {
-    return tr("%1 — %2").arg(name, FailureText::cause(cause));
+    return tr("%1：%2").arg(FailureText::cause(cause), name);
 }

@@ -29,6 +29,8 @@ public:
     QStringList lines() const;
 
 private:
+    // The cause first: a list too narrow for the line shortens its middle, which keeps both the
+    // cause and the end of the name, where names that share a folder differ.
     static QString itemLine(const QString& name, KFailureCause cause);
 
     QStringList m_problems;

@@ -223,7 +223,9 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
     WriteFile(dir / "sources" / "kept.txt", "kept");
     fs::create_symlink(dir / "nowhere", dir / "sources" / "broken");
     const QString broken = Q(dir / "sources" / "broken");
-    const QString damaged = InLanguage("压缩包已损坏", "The archive is damaged");
+    const auto damaged = [](const QString& entry) {
+        return InLanguage("压缩包已损坏：", "The archive is damaged: ") + entry;
+    };
     const struct {
         const char* name;
         Kind type;
@@ -240,7 +242,7 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
          InLanguage("解压缩失败", "Extraction failed"),
          InLanguage("“crc.zip”：压缩包已损坏\n出错的文件：1 个",
                     "“crc.zip”: The archive is damaged\nFiles that failed: 1"),
-         {"d/b.bin — " + damaged},
+         {damaged("d/b.bin")},
          {"a.txt", "d", "d/c.txt"},
          "progress_report_entry"},
         {"cut.tar",
@@ -252,7 +254,7 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
                     "Files that failed: 1"),
          {InLanguage("压缩包“cut.tar”：压缩包意外结束",
                      "Archive “cut.tar”: Unexpected end of archive"),
-          "b.bin — " + damaged},
+          damaged("b.bin")},
          {"a.txt"},
          "progress_report_problem"},
         {"truncated.zip",
@@ -266,7 +268,7 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
                     "Files that failed: 1"),
          {InLanguage("压缩包“truncated.zip”：压缩包意外结束",
                      "Archive “truncated.zip”: Unexpected end of archive"),
-          "top/big.bin — " + damaged},
+          damaged("top/big.bin")},
          {"top", "top/ok.txt"},
          ""},
         {"sources",
@@ -278,7 +280,7 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
          InLanguage("以下文件无法读取，压缩包中没有它们。\n无法读取、未放进压缩包的文件：1 个",
                     "These files could not be read and are not in the archive.\n"
                     "Files left out, unreadable: 1"),
-         {broken + " — " + InLanguage("文件不存在", "The file does not exist")},
+         {InLanguage("文件不存在：", "The file does not exist: ") + broken},
          {},
          "progress_report_skipped"},
     };
@@ -332,8 +334,9 @@ TEST_F(ShellTest, ManyFailedEntriesScrollInsideAWindowThatFits) {
     RunFor(200);
     const QStringList lines = ReportLines(view);
     ASSERT_EQ(lines.size(), 50);
-    EXPECT_TRUE(lines.constFirst().startsWith("many/a rather long folder name/file0.bin — "));
-    EXPECT_TRUE(lines.constLast().startsWith("many/a rather long folder name/file49.bin — "));
+    const QString damaged = InLanguage("压缩包已损坏：", "The archive is damaged: ");
+    EXPECT_EQ(lines.constFirst(), damaged + "many/a rather long folder name/file0.bin");
+    EXPECT_EQ(lines.constLast(), damaged + "many/a rather long folder name/file49.bin");
     EXPECT_TRUE(view.messageLabel()->text().endsWith(
         InLanguage("出错的文件：50 个", "Files that failed: 50")));
     EXPECT_GT(view.reportList()->verticalScrollBar()->maximum(), 0) << "the list scrolls";
