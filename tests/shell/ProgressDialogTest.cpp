@@ -428,10 +428,8 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
     WriteFile(dir / "secret" / "s.txt", "hidden words");
     const std::string name = "a-rather-long-name-archive-x.7z";
     ASSERT_EQ(Run7zz({"a", "-pSecret word", (dir / name).string(), (dir / "secret").string()}), 0);
-    const QString wrong = InLanguage("解压缩失败：“a-rather-long-name-archive-x.7z”\n密码错误\n"
-                                     "出错的文件：secret/s.txt",
-                                     "Extraction failed: “a-rather-long-name-archive-x.7z”\n"
-                                     "Wrong password\nFile: secret/s.txt");
+    // A wrong password fails each entry it locks: the report names them.
+    const QStringList wrong = {InLanguage("密码错误：", "Wrong password: ") + "secret/s.txt"};
     const QString cancelled =
         InLanguage("解压缩：“a-rather-long-name-archive-x.7z”\n已取消",
                    "Extraction: “a-rather-long-name-archive-x.7z”\nCancelled");
@@ -439,6 +437,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
         const char* name;
         std::function<void(PasswordExtractDialog&)> answer;
         QString alert;
+        QStringList report;
     } cases[] = {
         {"right",
          [](PasswordExtractDialog& prompt) {
@@ -446,19 +445,21 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
              Screenshot(&prompt, "prompt_extract_password_typed");
              QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
          },
-         QString()},
+         QString(),
+         {}},
         {"wrong",
          [](PasswordExtractDialog& prompt) {
              QTest::keyClicks(prompt.view()->passwordField(), "guess");
              QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
          },
-         wrong},
+         QString(), wrong},
         {"escaped",
          [](PasswordExtractDialog& prompt) {
              QTest::keyClick(prompt.view()->passwordField(), Qt::Key_Escape);
          },
-         cancelled},
-        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled},
+         cancelled,
+         {}},
+        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,6 +475,19 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
             << "a name that fits is shown whole";
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         c.answer(*prompt);
+        if (!c.report.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return dialog->view()->isShowingReport(); }));
+            EXPECT_EQ(dialog->view()->messageLabel()->text(),
+                      InLanguage("“a-rather-long-name-archive-x.7z”：密码错误\n出错的文件：1 个",
+                                 "“a-rather-long-name-archive-x.7z”: Wrong password\n"
+                                 "Files that failed: 1"));
+            EXPECT_EQ(ReportLines(*dialog->view()), c.report);
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+            dialog->view()->closeButton()->click();
+            ASSERT_TRUE(WaitGone(dialog));
+            EXPECT_FALSE(fs::exists(destination)) << "nothing half-written, no empty folder";
+            continue;
+        }
         if (c.alert.isEmpty()) {
             ASSERT_TRUE(WaitGone(dialog));
             EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");
