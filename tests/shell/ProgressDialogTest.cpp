@@ -220,6 +220,7 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
     const std::string zip =
         MakeZip({{"top/ok.txt", "fine"}, {"top/big.bin", RandomBytes(400000, 8)}});
     WriteFile(dir / "truncated.zip", zip.substr(0, zip.size() / 2));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
     WriteFile(dir / "sources" / "kept.txt", "kept");
     fs::create_symlink(dir / "nowhere", dir / "sources" / "broken");
     const QString broken = Q(dir / "sources" / "broken");
@@ -271,6 +272,16 @@ TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
           damaged("top/big.bin")},
          {"top", "top/ok.txt"},
          ""},
+        // Everything was written: a success, with a problem worth knowing.
+        {"tail.zip",
+         Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "tail"), {Q(dir / "tail.zip")}); },
+         InLanguage("解压完成，但有问题", "Extracted, with problems"),
+         InLanguage("压缩包有问题", "The archive has problems"),
+         {InLanguage("压缩包“tail.zip”：压缩包结尾之后还有数据",
+                     "Archive “tail.zip”: There is data after the end of the archive")},
+         {"a.txt"},
+         "progress_report_warning"},
         {"sources",
          Kind::Compression,
          [&](ProgressDialog& d) {
