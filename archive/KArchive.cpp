@@ -185,12 +185,6 @@ uint32_t KArchive::IsReady() {
 }
 
 uint32_t KArchive::Check(const wchar_t* archive, KisListCallBack* callback) {
-    // Callers take a RAR archive as sound without a test run of the engine.
-    if (archive && ExtensionOf(archive) == L".rar") {
-        if (callback)
-            callback->CheckFile(archive, 0, L"");
-        return 0;
-    }
     return RunWith<KCheckCallBack, IUnknown>(*this, ComposeCheck(archive),
                                              new KCheckCallBack(callback));
 }

@@ -23,8 +23,28 @@ bool IsStreamFormat(const UString& name) {
     return false;
 }
 
-bool EndsWithTar(const UString& path) {
-    return path.Len() >= 4 && StringsAreEqualNoCase_Ascii(path.RightPtr(4), ".tar");
+// The stream's entry is named by the stream (gzip keeps the original name) or, without one, by
+// the archive's name less its last extension: "backup.gz" holds "backup", which says nothing.
+// Only an extension other than ".tar" ("notes.txt", "disk.img") says the entry is another kind
+// of file; an extension is the part after the last dot of the last component, of up to five
+// letters and digits with at least one letter ("backup.2024-01" has none).
+bool NamesAnotherKind(const UString& path) {
+    const int slash = path.ReverseFind_PathSepar();
+    const int dot = path.ReverseFind_Dot();
+    if (dot <= slash + 1)
+        return false;
+    const UString extension = path.Ptr(static_cast<unsigned>(dot + 1));
+    if (extension.IsEmpty() || extension.Len() > 5 || extension.IsEqualTo_Ascii_NoCase("tar"))
+        return false;
+    bool letter = false;
+    for (unsigned i = 0; i < extension.Len(); ++i) {
+        const wchar_t c = extension[i];
+        const bool isLetter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+        if (!isLetter && !(c >= L'0' && c <= L'9'))
+            return false;
+        letter = letter || isLetter;
+    }
+    return letter;
 }
 
 // Looks at the first bytes before anything is opened, so that every other archive is opened
@@ -125,7 +145,7 @@ bool KStreamedTar::HoldsTar(const CCodecs& codecs, UString& tarPath) const {
     return stream.FormatIndex >= 0 &&
            IsStreamFormat(codecs.Formats[static_cast<unsigned>(stream.FormatIndex)].Name) &&
            stream.Archive->GetNumberOfItems(&count) == S_OK && count == 1 &&
-           stream.GetItem_Path(0, tarPath) == S_OK && EndsWithTar(tarPath);
+           stream.GetItem_Path(0, tarPath) == S_OK && !NamesAnotherKind(tarPath);
 }
 
 bool KStreamedTar::OpenTar(const COpenOptions& open, int tarFormat, const UString& tarPath) {
@@ -134,8 +154,8 @@ bool KStreamedTar::OpenTar(const COpenOptions& open, int tarFormat, const UStrin
     m_feedHolder = m_pFeed;
     if (m_pFeed->Start(stream.Archive, m_pDecoded) != S_OK)
         return false;
-    // The tar's own signature check on its first header: a stream of anything else (named
-    // ".tar" or not) is left to the ordinary open, which gives the decoded file as it is.
+    // The tar's own signature check on its first header decides: a stream of anything else
+    // (named ".tar" or not) is left to the ordinary open, which gives the decoded file as it is.
     auto* peeked = new KPeekedStream(m_pDecoded);
     CMyComPtr<ISequentialInStream> tarStream(peeked);
     const CArcInfoEx& tarInfo = open.codecs->Formats[static_cast<unsigned>(tarFormat)];

@@ -31,7 +31,8 @@ public:
     HRESULT List(KListCallBack& callback);
 
 private:
-    // True when the opened archive is one compressed stream whose entry is named as a tar.
+    // True when the opened archive is one compressed stream whose entry's name does not say it
+    // is another kind of file than a tar.
     bool HoldsTar(const CCodecs& codecs, UString& tarPath) const;
     // Starts the decoder and opens the tar on its output as the link's second level.
     bool OpenTar(const COpenOptions& open, int tarFormat, const UString& tarPath);

@@ -335,6 +335,10 @@
         <translation>%1: “%2”</translation>
     </message>
     <message>
+        <source>“%1”：%2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message>
         <source>出错的文件：%1</source>
         <translation>File: %1</translation>
     </message>
@@ -917,9 +921,52 @@ Enter the password to continue.</translation>
         <source>以下文件已经存在，请选择操作</source>
         <translation>This file already exists. What should be done?</translation>
     </message>
+    <message>
+        <source>压缩完成，但有警告</source>
+        <translation>Compressed, with warnings</translation>
+    </message>
+    <message>
+        <source>以下文件无法读取，压缩包中没有它们。</source>
+        <translation>These files could not be read and are not in the archive.</translation>
+    </message>
+    <message>
+        <source>解压完成，但有问题</source>
+        <translation>Extracted, with problems</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeReport</name>
+    <message>
+        <source>压缩包“%1”：%2</source>
+        <translation>Archive “%1”: %2</translation>
+    </message>
+    <message>
+        <source>压缩包有问题</source>
+        <translation>The archive has problems</translation>
+    </message>
+    <message>
+        <source>出错的文件：%1 个</source>
+        <translation>Files that failed: %1</translation>
+    </message>
+    <message>
+        <source>无法读取、未放进压缩包的文件：%1 个</source>
+        <translation>Files left out, unreadable: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressView</name>
+    <message>
+        <source>出错的项目</source>
+        <translation>Items that went wrong</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>暂停</source>
         <translation>Pause</translation>

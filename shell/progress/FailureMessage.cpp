@@ -17,6 +17,10 @@ QString FailureMessage::text() const {
     return text;
 }
 
+QString FailureMessage::causeLine() const {
+    return tr("“%1”：%2").arg(QFileInfo(m_archivePath).fileName(), causeText(m_cause));
+}
+
 QString FailureMessage::heading() const {
     if (m_cause != KFailureCause::Cancelled)
         return bareText(m_operation);

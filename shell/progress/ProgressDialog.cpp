@@ -81,6 +81,7 @@ void ProgressDialog::windowDidLoad() {
     resetData();
     connect(m_view->confirmButton(), &QPushButton::clicked, this,
             &ProgressDialog::confirmButtonClicked);
+    connect(m_view->closeButton(), &QPushButton::clicked, this, &ProgressDialog::closeDialog);
 }
 
 void ProgressDialog::placeWindow() {
@@ -202,15 +203,26 @@ void ProgressDialog::showAlertMessage(const QString& text) {
 }
 
 void ProgressDialog::NotifyProgress(double percent, const QString& speed, const QString& remain) {
+    // The report stays as it is until the user has read it.
+    if (m_view->isShowingReport())
+        return;
     if (percent == 100.0) {
         qCInfo(lcProgress) << "成功";
         if (m_autoOpenDirectory)
             SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
-        closeDialog();
+        if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
+            closeDialog();
+        else
+            showSuccessReport();
         return;
     }
     if (percent < 0) {
         qCInfo(lcProgress) << "nPercent : 失败";
+        const bool cancelled = m_failure && m_failure->cause() == KFailureCause::Cancelled;
+        if (!m_report.isEmpty() && !cancelled && m_dialogType != DialogType::Unset) {
+            showFailureReport();
+            return;
+        }
         if (m_dialogType != DialogType::Unset)
             showAlertMessage(failureText());
         closeDialog();
@@ -226,6 +238,44 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
 void ProgressDialog::NotifyFailure(KFailureCause cause, const QString& archivePath,
                                    const QString& entry) {
     m_failure.emplace(operation(m_dialogType), cause, archivePath, entry);
+}
+
+void ProgressDialog::NotifyEntryFailure(KFailureCause cause, const QString&, const QString& entry) {
+    m_report.addEntryFailure(cause, entry);
+}
+
+void ProgressDialog::NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) {
+    m_report.addArchiveProblem(problem, archivePath);
+}
+
+void ProgressDialog::NotifySkippedSource(KFailureCause cause, const QString&,
+                                         const QString& source) {
+    m_report.addSkippedSource(cause, source);
+}
+
+void ProgressDialog::showSuccessReport() {
+    const bool compression = m_dialogType == DialogType::Compression;
+    if (compression)
+        showReport(tr("压缩完成，但有警告"),
+                   tr("以下文件无法读取，压缩包中没有它们。") + u'\n' + m_report.summary());
+    else
+        showReport(tr("解压完成，但有问题"), m_report.summary());
+}
+
+void ProgressDialog::showFailureReport() {
+    const QString summary = m_report.summary();
+    showReport(FailureMessage::bareText(operation(m_dialogType)),
+               m_failure ? m_failure->causeLine() + u'\n' + summary : summary);
+}
+
+void ProgressDialog::showReport(const QString& title, const QString& message) {
+    m_view->showReport(title, message, m_report.lines());
+    layout()->activate();
+    WindowPlacement::moveFrameTo(
+        this, WindowPlacement::keepInside(WindowPlacement::availableFor(this),
+                                          WindowPlacement::frameOf(this).size(),
+                                          WindowPlacement::frameOf(this).topLeft()));
+    showDialog();
 }
 
 QString ProgressDialog::failureText() const {

@@ -12,8 +12,10 @@
 #include "BaseWindowController.h"
 #include "Dispatch.h"
 #include "FailureMessage.h"
+#include "KArchiveProblem.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+#include "OutcomeReport.h"
 
 class ECompressArchive;
 class EExtractArchive;
@@ -53,6 +55,12 @@ public:
     void NotifyCloseProgress();
     // Comes before the failure's percent below 0, whose alert then says what failed and why.
     void NotifyFailure(KFailureCause cause, const QString& archivePath, const QString& entry);
+    // What the operation goes on past, gathered for its end: a run with any of them ends in a
+    // report that stays until the user closes it, not in "done" or in one line.
+    void NotifyEntryFailure(KFailureCause cause, const QString& archivePath, const QString& entry);
+    void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath);
+    void NotifySkippedSource(KFailureCause cause, const QString& archivePath,
+                             const QString& source);
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile);
     void AskOverwrite(const QString& existName, std::function<void(KOverwriteAnswer)> answer);
     // None when the user closed the prompt: the archive is cancelled.
@@ -70,6 +78,10 @@ protected:
 private:
     void resetData();
     QString failureText() const;
+    void showSuccessReport();
+    void showFailureReport();
+    // The report makes the window taller: it moves up as far as needed to stay on the screen.
+    void showReport(const QString& title, const QString& message);
     void startCompression(const QString& path, uint level,
                           std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir, const QStringList& archives,
@@ -84,6 +96,7 @@ private:
     QStringList m_archives;
     qsizetype m_nextArchive = 0;
     std::optional<FailureMessage> m_failure;
+    OutcomeReport m_report;
     std::shared_ptr<ECompressArchive> m_compress;
     std::shared_ptr<EExtractArchive> m_decompress;
     std::shared_ptr<ProgressRelay> m_relay;

@@ -24,6 +24,20 @@ void ProgressRelay::NotifyFailure(KFailureCause cause, const QString& archivePat
     onMain([=](ProgressDialog& dialog) { dialog.NotifyFailure(cause, archivePath, entry); });
 }
 
+void ProgressRelay::NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
+                                       const QString& entry) {
+    onMain([=](ProgressDialog& dialog) { dialog.NotifyEntryFailure(cause, archivePath, entry); });
+}
+
+void ProgressRelay::NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) {
+    onMain([=](ProgressDialog& dialog) { dialog.NotifyArchiveProblem(problem, archivePath); });
+}
+
+void ProgressRelay::NotifySkippedSource(KFailureCause cause, const QString& archivePath,
+                                        const QString& source) {
+    onMain([=](ProgressDialog& dialog) { dialog.NotifySkippedSource(cause, archivePath, source); });
+}
+
 void ProgressRelay::NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) {
     onMain(
         [=](ProgressDialog& dialog) { dialog.NotifyCurrentExtractOutPath(path, isMultipleFile); });

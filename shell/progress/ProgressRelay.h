@@ -26,6 +26,11 @@ public:
     void NotifyCloseProgress() override;
     void NotifyFailure(KFailureCause cause, const QString& archivePath,
                        const QString& entry) override;
+    void NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
+                            const QString& entry) override;
+    void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;
+    void NotifySkippedSource(KFailureCause cause, const QString& archivePath,
+                             const QString& source) override;
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) override;
     // Both wait on the calling worker thread until the user has answered. A password question
     // whose window is gone is declined.

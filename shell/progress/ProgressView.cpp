@@ -3,7 +3,16 @@
 #include "ElidedLabel.h"
 #include "ui_ProgressView.h"
 
+#include <QListWidget>
 #include <cmath>
+
+namespace {
+
+// Rows of the report seen at once: enough to read a few failures without scrolling, small enough
+// for the window to fit a screen at twice the scale.
+constexpr int kReportRows = 10;
+
+} // namespace
 
 ProgressView::ProgressView(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::ProgressView>()) {
@@ -19,6 +28,7 @@ ProgressView::ProgressView(QWidget* parent)
     m_ui->progressIndicator->setAccessibleName(tr("进度"));
     m_ui->progressIndicator->setToolTip(tr("进度"));
     showPauseButton();
+    buildReportArea();
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -75,6 +85,66 @@ void ProgressView::showProgress(double percent, const QString& speed, const QStr
         m_ui->speedLabel->show();
         m_ui->remainTimeLabel->show();
     }
+}
+
+void ProgressView::buildReportArea() {
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_messageLabel->setStyleSheet(QStringLiteral("color: #1f1f1f;"));
+    m_reportList = new QListWidget(this);
+    m_reportList->setObjectName(QStringLiteral("reportList"));
+    // Thousands of rows stay quick only when the list need not measure each one.
+    m_reportList->setUniformItemSizes(true);
+    m_reportList->setTextElideMode(Qt::ElideMiddle);
+    m_reportList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_reportList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_reportList->setAccessibleName(tr("出错的项目"));
+    const int frame = 2 * m_reportList->frameWidth();
+    m_reportList->setFixedHeight(kReportRows * m_reportList->fontMetrics().lineSpacing() + frame +
+                                 kReportRows * 2);
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->buttonLayout), m_messageLabel);
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->buttonLayout), m_reportList);
+    m_closeButton = new QPushButton(tr("关闭"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setMinimumSize(m_ui->confirmButton->minimumSize());
+    m_closeButton->setStyleSheet(m_ui->confirmButton->styleSheet());
+    m_ui->buttonLayout->addWidget(m_closeButton);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_messageLabel), static_cast<QWidget*>(m_reportList),
+          static_cast<QWidget*>(m_closeButton)})
+        widget->hide();
+}
+
+void ProgressView::showReport(const QString& title, const QString& message,
+                              const QStringList& items) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->subTitleLabel), static_cast<QWidget*>(m_ui->progressLabel),
+          static_cast<QWidget*>(m_ui->progressIndicator), static_cast<QWidget*>(m_ui->speedLabel),
+          static_cast<QWidget*>(m_ui->remainTimeLabel), static_cast<QWidget*>(m_ui->confirmButton)})
+        widget->hide();
+    // The line of speed and time is kept while running; a report has no use for it.
+    for (QLabel* label : {m_ui->speedLabel, m_ui->remainTimeLabel}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        label->setSizePolicy(policy);
+    }
+    m_ui->titleLabel->setText(title);
+    m_messageLabel->setText(message);
+    m_messageLabel->setVisible(!message.isEmpty());
+    m_reportList->clear();
+    m_reportList->addItems(items);
+    for (int row = 0; row < m_reportList->count(); ++row)
+        m_reportList->item(row)->setToolTip(items.at(row));
+    m_reportList->setVisible(!items.isEmpty());
+    m_closeButton->show();
+    m_closeButton->setDefault(true);
+    m_closeButton->setFocus();
+}
+
+bool ProgressView::isShowingReport() const {
+    return !m_closeButton->isHidden();
 }
 
 ProgressView::~ProgressView() = default;

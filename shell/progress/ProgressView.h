@@ -1,5 +1,6 @@
 // The content of a progress window: titles, the percentage, the bar, speed and remaining time,
-// and the pause toggle.
+// and the pause toggle; at the end of an operation that did not go wholly well, in their place,
+// what went wrong, item by item, and a button to close.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +8,7 @@
 
 class ElidedLabel;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 
@@ -28,6 +30,9 @@ public:
     QLabel* speedLabel() const;
     QLabel* remainTimeLabel() const;
     QPushButton* confirmButton() const;
+    QLabel* messageLabel() const { return m_messageLabel; }
+    QListWidget* reportList() const { return m_reportList; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
     // The title, and the subtitle that says what runs.
     void setTitles(const QString& title, const QString& subtitle);
@@ -41,12 +46,21 @@ public:
     // The percentage rounded to a whole number ("37%"), the texts as they come.
     void showProgress(double percent, const QString& speed, const QString& remain);
 
+    // The end of the operation: the title, a message of one or more lines and the items, each on
+    // its own row of a list that scrolls, however many there are.
+    void showReport(const QString& title, const QString& message, const QStringList& items);
+    bool isShowingReport() const;
+
 private:
     void showSubtitle();
     void showPauseButton();
+    void buildReportArea();
 
     std::unique_ptr<Ui::ProgressView> m_ui;
     QString m_runningSubtitle;
     QString m_destination;
     bool m_paused = false;
+    QLabel* m_messageLabel = nullptr;
+    QListWidget* m_reportList = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

@@ -602,11 +602,12 @@ TEST(Cli, CompressedTarsGiveTheirFiles) {
                              "gzip -c s.tar > s.tar.gz && gzip -nc s.tar > s.tgz && "
                              "bzip2 -c s.tar > s.tar.bz2 && bzip2 -c s.tar > s.tbz2 && "
                              "xz -c s.tar > s.tar.xz && xz -c s.tar > s.txz && "
-                             "zstd -qc s.tar > s.tar.zst && lzma -c s.tar > s.tar.lzma";
+                             "zstd -qc s.tar > s.tar.zst && lzma -c s.tar > s.tar.lzma && "
+                             "gzip -nc s.tar > backup.gz && xz -c s.tar > backup.xz";
     ASSERT_EQ(RunProgram("/bin/sh", {"-c", make}, {}, dir.Path()).status, 0);
     WriteFile(dir / "s.tar.Z", CompressZ(ReadFile(dir / "s.tar")));
     for (const char* name : {"s.tar.gz", "s.tgz", "s.tar.bz2", "s.tbz2", "s.tar.xz", "s.txz",
-                             "s.tar.zst", "s.tar.lzma", "s.tar.Z"}) {
+                             "s.tar.zst", "s.tar.lzma", "s.tar.Z", "backup.gz", "backup.xz"}) {
         SCOPED_TRACE(name);
         const fs::path out = dir / "out" / name;
         const ProcessResult extracted = Cli({"x", (dir / name).string(), "-o", out.string()});
@@ -733,6 +734,7 @@ TEST(Cli, RarArchivesExtractAndTest) {
           "test_rar_multivolume_multiple_files.part5.rar",
           "test_rar_multivolume_multiple_files.part6.rar"})
         ASSERT_FALSE(LibarchiveFixture(name, dir.Path()).empty()) << name;
+    WriteFile(dir / "junk.rar", RandomBytes(4096, 17));
     struct Case {
         const char* lang;
         const char* command;
@@ -775,6 +777,9 @@ TEST(Cli, RarArchivesExtractAndTest) {
          1,
          "“foo.txt”: This kind of encryption is not supported",
          {"bar.txt"}},
+        // Nothing listed is told from an empty archive by the open test, for RAR as for all.
+        {"en_US.UTF-8", "l", "junk.rar", 1, "junk.rar: cannot open the file as an archive", {}},
+        {"en_US.UTF-8", "l", "test_read_format_rar5_solid.rar", 0, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.archive);

@@ -168,10 +168,18 @@ struct CompressedTar {
 };
 
 const CompressedTar kCompressedTars[] = {
-    {"s.tar.gz", "gzip -c s.tar > s.tar.gz"},    {"s.tgz", "gzip -nc s.tar > s.tgz"},
-    {"s.tar.bz2", "bzip2 -c s.tar > s.tar.bz2"}, {"s.tbz2", "bzip2 -c s.tar > s.tbz2"},
-    {"s.tar.xz", "xz -c s.tar > s.tar.xz"},      {"s.txz", "xz -c s.tar > s.txz"},
-    {"s.tar.zst", "zstd -qc s.tar > s.tar.zst"}, {"s.tar.lzma", "lzma -c s.tar > s.tar.lzma"},
+    {"s.tar.gz", "gzip -c s.tar > s.tar.gz"},
+    {"s.tgz", "gzip -nc s.tar > s.tgz"},
+    {"s.tar.bz2", "bzip2 -c s.tar > s.tar.bz2"},
+    {"s.tbz2", "bzip2 -c s.tar > s.tbz2"},
+    {"s.tar.xz", "xz -c s.tar > s.tar.xz"},
+    {"s.txz", "xz -c s.tar > s.txz"},
+    {"s.tar.zst", "zstd -qc s.tar > s.tar.zst"},
+    {"s.tar.lzma", "lzma -c s.tar > s.tar.lzma"},
+    // Streams whose entry is not named as a tar: the tar's signature alone tells.
+    {"backup.gz", "gzip -nc s.tar > backup.gz"},
+    {"backup.2024-01.xz", "xz -c s.tar > backup.2024-01.xz"},
+    {"nightly.bz2", "bzip2 -c s.tar > nightly.bz2"},
 };
 
 // A tar inside a compressed stream is read through to its entries in one command: listed as
@@ -215,24 +223,36 @@ TEST(Runner, CompressedTarIsReadThroughToItsEntries) {
     }
 }
 
-// A compressed stream of anything but a tar still gives its one file.
+// A compressed stream of anything but a tar still gives its one file, and so does a tar whose
+// stream names it as another kind of file.
 TEST(Runner, CompressedFileThatIsNoTarGivesTheFile) {
     TempDir dir;
     WriteFile(dir / "notes.txt", "not a tar");
     WriteFile(dir / "fake.tar", "no tar either");
-    Shell(dir.Path(), "gzip -k notes.txt && xz -k fake.tar");
-    for (const char* name : {"notes.txt.gz", "fake.tar.xz"}) {
-        SCOPED_TRACE(name);
+    WriteFile(dir / "disk.img", MakeTar({{"inside.txt", "a tar all the same", '0', ""}}));
+    Shell(dir.Path(), "gzip -k notes.txt && xz -k fake.tar && gzip -nc notes.txt > notes.gz && "
+                      "gzip -k disk.img");
+    const struct {
+        const char* archive;
+        const char* file;
+        const char* source;
+    } cases[] = {
+        {"notes.txt.gz", "notes.txt", "notes.txt"},
+        {"fake.tar.xz", "fake.tar", "fake.tar"},
+        {"notes.gz", "notes", "notes.txt"},
+        {"disk.img.gz", "disk.img", "disk.img"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
         KArchive archive;
-        const std::wstring path = W(dir / name);
-        const std::wstring out = W(dir / "out" / name);
+        const std::wstring path = W(dir / c.archive);
+        const std::wstring out = W(dir / "out" / c.archive);
         const wchar_t* archives[] = {path.c_str()};
         ExtractRequest request{archives, 1, out.c_str(), nullptr};
         RecordingExtract extract;
         EXPECT_EQ(archive.Extract(request, &extract), 0u);
-        const fs::path plain = fs::path(name).stem();
-        EXPECT_EQ(TreeOf(dir / "out" / name), std::vector<std::string>{plain.string()});
-        EXPECT_EQ(ReadFile(dir / "out" / name / plain), ReadFile(dir / plain));
+        EXPECT_EQ(TreeOf(dir / "out" / c.archive), std::vector<std::string>{c.file});
+        EXPECT_EQ(ReadFile(dir / "out" / c.archive / c.file), ReadFile(dir / c.source));
     }
 }
 
@@ -321,6 +341,7 @@ TEST(Runner, CheckReportsTheOpenResultOfEachPath) {
     TempDir dir;
     WriteFile(dir / "in" / "x.txt", "x");
     WriteFile(dir / "junk.zip", RandomBytes(2048, 2));
+    WriteFile(dir / "junk.RAR", RandomBytes(2048, 4));
     fs::create_directories(dir / "folder");
     KArchive archive;
     ASSERT_EQ(Compress(archive, {dir / "in"}, dir / "good.zip", 5, nullptr), 0u);
@@ -330,14 +351,20 @@ TEST(Runner, CheckReportsTheOpenResultOfEachPath) {
         uint32_t code;
         uint32_t result;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {dir / "good.zip", 0, 0},
         {dir / "junk.zip", 1, 1},
         {dir / "missing.zip", 2, 0},
         {dir / "folder", 267, 0},
-        // Callers take a RAR archive as sound; the engine does not even look.
-        {dir / "NOT-THERE.RAR", 0, 0},
+        // A RAR archive is opened like every other, whatever case its extension has.
+        {dir / "junk.RAR", 1, 1},
+        {dir / "NOT-THERE.RAR", 2, 0},
     };
+    // Sound ones of both versions, where Debian's libarchive source package is there.
+    for (const char* name : {"test_read_format_rar.rar", "test_read_format_rar5_compressed.rar"}) {
+        if (const fs::path rar = LibarchiveFixture(name, dir.Path()); !rar.empty())
+            cases.push_back({rar, 0, 0});
+    }
     for (const Case& c : cases) {
         RecordingList recorder;
         EXPECT_EQ(archive.Check(W(c.path).c_str(), &recorder), c.result) << c.path;

@@ -1,13 +1,17 @@
 // The progress window driven as a user drives it: compressions and extractions to success and to
 // failure, the overwrite alert answered by each of its buttons, the password prompt answered and
 // closed, pause and resume, pause then close, the names of archive and destination, the
-// keyboard, and a question in one window while another window finishes.
+// keyboard, a question in one window while another window finishes, and the report at the end
+// of a run that went on past failed entries, archive problems or unreadable sources.
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ECompressArchive.h"
@@ -139,12 +143,9 @@ QString InLanguage(const QString& chinese, const QString& english) {
 
 // The failure alert names the archive and the cause (and the entry or source where the job knows
 // one); a failed extraction takes away the destination it made for nothing, never one that was
-// there or one that holds what was written whole.
+// there.
 TEST_F(ShellTest, FailuresSayWhichArchiveFailedAndWhy) {
     TempDir dir;
-    const std::string whole =
-        MakeZip({{"top/ok.txt", "fine"}, {"top/big.bin", RandomBytes(400000, 8)}});
-    WriteFile(dir / "truncated.zip", whole.substr(0, whole.size() / 2));
     WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
     fs::create_directories(dir / "existing");
     const QString missing = Q(dir / "missing");
@@ -164,17 +165,10 @@ TEST_F(ShellTest, FailuresSayWhichArchiveFailedAndWhy) {
          "alert_compress_failed"},
         {Kind::Extraction,
          [&](ProgressDialog& d) {
-             d.StartDecompress(Q(dir / "partial"), {Q(dir / "truncated.zip")});
-         },
-         "解压缩失败：“truncated.zip”\n压缩包已损坏\n出错的文件：top/big.bin",
-         "Extraction failed: “truncated.zip”\nThe archive is damaged\nFile: top/big.bin",
-         "alert_extract_failed"},
-        {Kind::Extraction,
-         [&](ProgressDialog& d) {
              d.StartDecompress(Q(dir / "existing"), {Q(dir / "damaged.zip")});
          },
          "解压缩失败：“damaged.zip”\n压缩包已损坏",
-         "Extraction failed: “damaged.zip”\nThe archive is damaged", ""},
+         "Extraction failed: “damaged.zip”\nThe archive is damaged", "alert_extract_failed"},
         {Kind::Extraction,
          [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "made"), {Q(dir / "missing.zip")}); },
          "解压缩失败：“missing.zip”\n文件不存在",
@@ -198,10 +192,170 @@ TEST_F(ShellTest, FailuresSayWhichArchiveFailedAndWhy) {
         EXPECT_FALSE(fs::exists(dir / "made")) << "the destination it made is gone";
         EXPECT_TRUE(fs::is_directory(dir / "existing")) << "the one that was there stays";
     }
-    EXPECT_EQ(TreeOf(dir / "partial"), (std::vector<std::string>{"top", "top/ok.txt"}))
-        << "what was written whole stays, with its folders";
     EXPECT_TRUE(OpenedFolders().isEmpty());
     EXPECT_FALSE(fs::exists(dir / "out.zip"));
+}
+
+QStringList ReportLines(const ProgressView& view) {
+    QStringList lines;
+    for (int row = 0; row < view.reportList()->count(); ++row)
+        lines << view.reportList()->item(row)->text();
+    return lines;
+}
+
+// A run that goes on past what went wrong ends in a report that stays until the user closes it:
+// the failed entries with their causes, the archive's problems and the sources left out, with
+// their count, never "done" alone or one line for all.
+TEST_F(ShellTest, TheEndOfARunReportsEachFailedEntryProblemAndSkippedSource) {
+    TempDir dir;
+    const std::string middle = RandomBytes(30000, 11);
+    WriteFile(
+        dir / "crc.zip",
+        WithDamagedMember(MakeZip({{"a.txt", "first"}, {"d/b.bin", middle}, {"d/c.txt", "third"}}),
+                          middle));
+    const std::string tar = MakeTar({{"a.txt", "first", '0', ""},
+                                     {"b.bin", RandomBytes(20000, 6), '0', ""},
+                                     {"c.txt", "third", '0', ""}});
+    WriteFile(dir / "cut.tar", tar.substr(0, 12000));
+    const std::string zip =
+        MakeZip({{"top/ok.txt", "fine"}, {"top/big.bin", RandomBytes(400000, 8)}});
+    WriteFile(dir / "truncated.zip", zip.substr(0, zip.size() / 2));
+    WriteFile(dir / "tail.zip", MakeZip({{"a.txt", "first"}}) + std::string(300, 'x'));
+    WriteFile(dir / "sources" / "kept.txt", "kept");
+    fs::create_symlink(dir / "nowhere", dir / "sources" / "broken");
+    const QString broken = Q(dir / "sources" / "broken");
+    const auto damaged = [](const QString& entry) {
+        return InLanguage("压缩包已损坏：", "The archive is damaged: ") + entry;
+    };
+    const struct {
+        const char* name;
+        Kind type;
+        std::function<void(ProgressDialog&)> start;
+        QString title;
+        QString message;
+        QStringList lines;
+        std::vector<std::string> written;
+        const char* screenshot;
+    } cases[] = {
+        {"crc.zip",
+         Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "crc"), {Q(dir / "crc.zip")}); },
+         InLanguage("解压缩失败", "Extraction failed"),
+         InLanguage("“crc.zip”：压缩包已损坏\n出错的文件：1 个",
+                    "“crc.zip”: The archive is damaged\nFiles that failed: 1"),
+         {damaged("d/b.bin")},
+         {"a.txt", "d", "d/c.txt"},
+         "progress_report_entry"},
+        {"cut.tar",
+         Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "cut"), {Q(dir / "cut.tar")}); },
+         InLanguage("解压缩失败", "Extraction failed"),
+         InLanguage("“cut.tar”：压缩包已损坏\n压缩包有问题\n出错的文件：1 个",
+                    "“cut.tar”: The archive is damaged\nThe archive has problems\n"
+                    "Files that failed: 1"),
+         {InLanguage("压缩包“cut.tar”：压缩包意外结束",
+                     "Archive “cut.tar”: Unexpected end of archive"),
+          damaged("b.bin")},
+         {"a.txt"},
+         "progress_report_problem"},
+        {"truncated.zip",
+         Kind::Extraction,
+         [&](ProgressDialog& d) {
+             d.StartDecompress(Q(dir / "truncated"), {Q(dir / "truncated.zip")});
+         },
+         InLanguage("解压缩失败", "Extraction failed"),
+         InLanguage("“truncated.zip”：压缩包已损坏\n压缩包有问题\n出错的文件：1 个",
+                    "“truncated.zip”: The archive is damaged\nThe archive has problems\n"
+                    "Files that failed: 1"),
+         {InLanguage("压缩包“truncated.zip”：压缩包意外结束",
+                     "Archive “truncated.zip”: Unexpected end of archive"),
+          damaged("top/big.bin")},
+         {"top", "top/ok.txt"},
+         ""},
+        // Everything was written: a success, with a problem worth knowing.
+        {"tail.zip",
+         Kind::Extraction,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "tail"), {Q(dir / "tail.zip")}); },
+         InLanguage("解压完成，但有问题", "Extracted, with problems"),
+         InLanguage("压缩包有问题", "The archive has problems"),
+         {InLanguage("压缩包“tail.zip”：压缩包结尾之后还有数据",
+                     "Archive “tail.zip”: There is data after the end of the archive")},
+         {"a.txt"},
+         "progress_report_warning"},
+        {"sources",
+         Kind::Compression,
+         [&](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "sources.zip"), {Q(dir / "sources")}, QString());
+         },
+         InLanguage("压缩完成，但有警告", "Compressed, with warnings"),
+         InLanguage("以下文件无法读取，压缩包中没有它们。\n无法读取、未放进压缩包的文件：1 个",
+                    "These files could not be read and are not in the archive.\n"
+                    "Files left out, unreadable: 1"),
+         {InLanguage("文件不存在：", "The file does not exist: ") + broken},
+         {},
+         "progress_report_skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<ProgressDialog> dialog = NewProgress(c.type);
+        c.start(*dialog);
+        ProgressView& view = *dialog->view();
+        ASSERT_TRUE(WaitFor([&] { return view.isShowingReport(); }));
+        RunFor(200);
+        EXPECT_TRUE(dialog && dialog->isVisible()) << "the report stays until it is closed";
+        EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+        EXPECT_EQ(view.titleLabel()->text(), c.title);
+        EXPECT_EQ(view.messageLabel()->text(), c.message);
+        EXPECT_EQ(ReportLines(view), c.lines);
+        EXPECT_FALSE(view.progressIndicator()->isVisible());
+        EXPECT_FALSE(view.confirmButton()->isVisible());
+        EXPECT_EQ(view.closeButton()->text(), Tr("ProgressView", "关闭"));
+        if (*c.screenshot) {
+            Screenshot(dialog, c.screenshot);
+        }
+        if (c.type == Kind::Extraction) {
+            EXPECT_EQ(TreeOf(dir / fs::path(c.name).stem()), c.written)
+                << "the intact entries were written";
+        } else {
+            EXPECT_EQ(Run7zz({"t", (dir / "sources.zip").string()}), 0);
+            EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(dir.Path())); }))
+                << "the archive was written: its folder opens as after any success";
+        }
+        QTest::keyClick(view.closeButton(), Qt::Key_Space);
+        EXPECT_TRUE(WaitGone(dialog));
+    }
+}
+
+// Fifty failed entries: every one is in the list, which scrolls inside a window that still fits
+// the screen.
+TEST_F(ShellTest, ManyFailedEntriesScrollInsideAWindowThatFits) {
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 60; ++i)
+        members.push_back({"many/a rather long folder name/file" + std::to_string(i) + ".bin",
+                           RandomBytes(2000, 100 + i)});
+    std::string many = MakeZip(members);
+    for (int i = 0; i < 50; ++i)
+        many = WithDamagedMember(many, members[i].second);
+    WriteFile(dir / "many.zip", many);
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
+    dialog->StartDecompress(Q(dir / "many"), {Q(dir / "many.zip")});
+    ProgressView& view = *dialog->view();
+    ASSERT_TRUE(WaitFor([&] { return view.isShowingReport(); }));
+    RunFor(200);
+    const QStringList lines = ReportLines(view);
+    ASSERT_EQ(lines.size(), 50);
+    const QString damaged = InLanguage("压缩包已损坏：", "The archive is damaged: ");
+    EXPECT_EQ(lines.constFirst(), damaged + "many/a rather long folder name/file0.bin");
+    EXPECT_EQ(lines.constLast(), damaged + "many/a rather long folder name/file49.bin");
+    EXPECT_TRUE(view.messageLabel()->text().endsWith(
+        InLanguage("出错的文件：50 个", "Files that failed: 50")));
+    EXPECT_GT(view.reportList()->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+    Screenshot(dialog, "progress_report_many");
+    EXPECT_EQ(TreeOf(dir / "many").size(), 12u) << "the two folders and the ten intact entries";
+    dialog->closeDialog();
+    EXPECT_TRUE(WaitGone(dialog));
 }
 
 TEST_F(ShellTest, ExtractionSucceedsIntoTheDestinationWithoutAnAppExtension) {
@@ -285,10 +439,8 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
     WriteFile(dir / "secret" / "s.txt", "hidden words");
     const std::string name = "a-rather-long-name-archive-x.7z";
     ASSERT_EQ(Run7zz({"a", "-pSecret word", (dir / name).string(), (dir / "secret").string()}), 0);
-    const QString wrong = InLanguage("解压缩失败：“a-rather-long-name-archive-x.7z”\n密码错误\n"
-                                     "出错的文件：secret/s.txt",
-                                     "Extraction failed: “a-rather-long-name-archive-x.7z”\n"
-                                     "Wrong password\nFile: secret/s.txt");
+    // A wrong password fails each entry it locks: the report names them.
+    const QStringList wrong = {InLanguage("密码错误：", "Wrong password: ") + "secret/s.txt"};
     const QString cancelled =
         InLanguage("解压缩：“a-rather-long-name-archive-x.7z”\n已取消",
                    "Extraction: “a-rather-long-name-archive-x.7z”\nCancelled");
@@ -296,6 +448,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
         const char* name;
         std::function<void(PasswordExtractDialog&)> answer;
         QString alert;
+        QStringList report;
     } cases[] = {
         {"right",
          [](PasswordExtractDialog& prompt) {
@@ -303,19 +456,21 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
              Screenshot(&prompt, "prompt_extract_password_typed");
              QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
          },
-         QString()},
+         QString(),
+         {}},
         {"wrong",
          [](PasswordExtractDialog& prompt) {
              QTest::keyClicks(prompt.view()->passwordField(), "guess");
              QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
          },
-         wrong},
+         QString(), wrong},
         {"escaped",
          [](PasswordExtractDialog& prompt) {
              QTest::keyClick(prompt.view()->passwordField(), Qt::Key_Escape);
          },
-         cancelled},
-        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled},
+         cancelled,
+         {}},
+        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,6 +486,19 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
             << "a name that fits is shown whole";
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         c.answer(*prompt);
+        if (!c.report.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return dialog->view()->isShowingReport(); }));
+            EXPECT_EQ(dialog->view()->messageLabel()->text(),
+                      InLanguage("“a-rather-long-name-archive-x.7z”：密码错误\n出错的文件：1 个",
+                                 "“a-rather-long-name-archive-x.7z”: Wrong password\n"
+                                 "Files that failed: 1"));
+            EXPECT_EQ(ReportLines(*dialog->view()), c.report);
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+            dialog->view()->closeButton()->click();
+            ASSERT_TRUE(WaitGone(dialog));
+            EXPECT_FALSE(fs::exists(destination)) << "nothing half-written, no empty folder";
+            continue;
+        }
         if (c.alert.isEmpty()) {
             ASSERT_TRUE(WaitGone(dialog));
             EXPECT_EQ(ReadFile(destination / "secret" / "s.txt"), "hidden words");
