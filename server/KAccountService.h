@@ -69,7 +69,7 @@ public:
     void SetSmsSender(std::unique_ptr<KSmsSender> sender);
 
     const char* Name() const override { return "account"; }
-    int Open(const KServiceSettings& settings, const std::string& dataDir,
+    int Open(const KServiceSettings& settings, const KStorage& storage,
              std::string& error) override;
     void Register(httplib::Server& server) override;
 

@@ -1,5 +1,5 @@
-// The collection database: one SQLite table per record table, one row per record with the
-// public block's values and the receiving time. A batch is stored in one transaction, so it is
+// The collection database: one table per record table, one row per record with the public
+// block's values and the receiving time. A batch is stored in one transaction, so it is
 // there completely or not at all.
 //
 // One writer thread commits the batches in the order they arrive. Request threads queue their
@@ -12,15 +12,14 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "KBatchReader.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "KSqlConnection.h"
 
 class KCollectStore {
 public:
@@ -42,12 +41,14 @@ public:
     KCollectStore(const KCollectStore&) = delete;
     KCollectStore& operator=(const KCollectStore&) = delete;
 
-    // Opens or creates the database in write-ahead-log mode with a table for each record table.
-    int Open(const std::string& path, const std::vector<KDirectRavik::KReadKFMT>& tables);
+    // Takes the connection and creates a table for each record table where it is missing.
+    int Open(std::unique_ptr<KSqlConnection> db,
+             const std::vector<KDirectRavik::KReadKFMT>& tables);
     // Safe to call from several threads; returns after the commit (or the failure).
     int Store(const KDirectRavik::KBatchContent& content, int64_t receivedAt, std::string& error);
 
-    // Records per table and receiving day (UTC), read without writing to the database.
+    // Records per table and receiving day (UTC) in the SQLite file at path, read without writing
+    // to it.
     static int CountByDay(const std::string& path,
                           const std::vector<KDirectRavik::KReadKFMT>& tables,
                           std::vector<DayCount>& counts, std::string& error);
@@ -65,14 +66,13 @@ private:
 
     void WriteJobs();
     int Commit(const KDirectRavik::KBatchContent& content, int64_t receivedAt);
-    int Fail(const char* what);
     int CreateTable(const KDirectRavik::KReadKFMT& table);
-    int InsertRecord(const KDirectRavik::KBatchContent& content,
-                     const KDirectRavik::KRecordValues& record, int64_t receivedAt);
-    bool Execute(const char* sql);
+    bool InsertRecord(const KDirectRavik::KBatchContent& content,
+                      const KDirectRavik::KRecordValues& record, int64_t receivedAt);
 
-    sqlite3* m_pDb = nullptr;
-    std::map<uint16_t, sqlite3_stmt*> m_mapInsert;
+    std::unique_ptr<KSqlConnection> m_pDb;
+    // Table id → its insert statement.
+    std::map<uint16_t, std::string> m_mapInsert;
     std::string m_strLastError;
 
     std::mutex m_queueMutex;

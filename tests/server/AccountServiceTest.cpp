@@ -22,6 +22,7 @@
 #include "KJsonValue.h"
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "ServerProcess.h"
 #include "TestSupport.h"
 
@@ -530,7 +531,8 @@ protected:
         KServiceSettings settings;
         settings.Load();
         std::string error;
-        ASSERT_EQ(m_server.Start(settings, m_folder.Path().string(), "127.0.0.1", 0, error), 0)
+        ASSERT_EQ(
+            m_server.Start(settings, KStorage(m_folder.Path().string()), "127.0.0.1", 0, error), 0)
             << error;
         m_thread = std::thread([this] { m_server.Run(); });
         while (!m_server.IsRunning())

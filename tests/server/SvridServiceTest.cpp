@@ -14,6 +14,7 @@
 
 #include "CollectClient.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KSvridFrame.h"
 #include "KSvridService.h"
 #include "ServerProcess.h"
@@ -61,7 +62,7 @@ protected:
         std::ofstream(m_dir / "services.conf") << "QORVEX_EXCHANGE_KEY=" << kKey << "\n";
         ASSERT_TRUE(m_settings.LoadFile((m_dir / "services.conf").string()));
         std::string error;
-        ASSERT_EQ(m_service.Open(m_settings, m_dir.Path().string(), error), 0) << error;
+        ASSERT_EQ(m_service.Open(m_settings, KStorage(m_dir.Path().string()), error), 0) << error;
     }
 
     std::vector<std::vector<std::string>> Issued() {
