@@ -8,10 +8,23 @@ namespace {
 // CREATE TABLE IF NOT EXISTS from two sessions at once can fail on the catalogue.
 constexpr int64_t kSchemaLock = 0x716f72766578;
 
-KSqlStatus StatusOf(const pqxx::sql_error& error) {
-    const std::string& state = error.sqlstate();
-    // serialization_failure and deadlock_detected: the transaction may succeed when run again.
-    return state == "40001" || state == "40P01" ? KSqlStatus::kConflict : KSqlStatus::kFailed;
+// What the exception being handled means for the transaction; its text in reason.
+KSqlStatus CurrentFailure(std::string& reason) {
+    try {
+        throw;
+    } catch (const pqxx::statement_completion_unknown& failure) {
+        // The connection broke during a commit: whether it happened is unknown, so running the
+        // transaction again could do it twice.
+        reason = failure.what();
+        return KSqlStatus::kFailed;
+    } catch (const pqxx::transaction_rollback& failure) {
+        // A serialization failure or a deadlock: the transaction may succeed when run again.
+        reason = failure.what();
+        return KSqlStatus::kConflict;
+    } catch (const std::exception& failure) {
+        reason = failure.what();
+        return KSqlStatus::kFailed;
+    }
 }
 
 // bytea's hexadecimal input form: the bytes arrive unchanged whatever they hold.
@@ -85,10 +98,10 @@ KSqlStatus KPgConnection::Execute(const std::string& sql, const char* what) {
         pqxx::nontransaction work(*m_pConnection);
         work.exec(sql);
         return KSqlStatus::kOk;
-    } catch (const pqxx::sql_error& failure) {
-        return Failed(StatusOf(failure), std::string(what) + ": " + failure.what()).Status();
-    } catch (const std::exception& failure) {
-        return Failed(KSqlStatus::kFailed, std::string(what) + ": " + failure.what()).Status();
+    } catch (...) {
+        std::string reason;
+        const KSqlStatus status = CurrentFailure(reason);
+        return Failed(status, std::string(what) + ": " + reason).Status();
     }
 }
 
@@ -140,10 +153,10 @@ KSqlResult KPgConnection::Run(const KSqlQuery& query) {
         }
         result.SetChanges(rows.affected_rows());
         return result;
-    } catch (const pqxx::sql_error& failure) {
-        return Failed(StatusOf(failure), std::string("a statement failed: ") + failure.what());
-    } catch (const std::exception& failure) {
-        return Failed(KSqlStatus::kFailed, std::string("a statement failed: ") + failure.what());
+    } catch (...) {
+        std::string reason;
+        const KSqlStatus status = CurrentFailure(reason);
+        return Failed(status, "a statement failed: " + reason);
     }
 }
 

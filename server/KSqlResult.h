@@ -30,6 +30,7 @@ public:
     // The first row's column unless given another row.
     int64_t Integer(size_t column, size_t row = 0) const;
     const std::string& Text(size_t column, size_t row = 0) const;
+    const std::vector<std::string>& Row(size_t row) const { return m_vecRows.at(row); }
     int64_t Changes() const { return m_nChanges; }
 
 private:
