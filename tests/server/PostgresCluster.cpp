@@ -69,17 +69,17 @@ bool PostgresCluster::Installed() {
     return !FindBin().empty();
 }
 
-PostgresCluster* PostgresCluster::Shared() {
-    static std::unique_ptr<PostgresCluster> cluster = [] {
+PostgresCluster* PostgresCluster::Shared(Flush flush) {
+    static std::unique_ptr<PostgresCluster> cluster = [flush] {
         std::unique_ptr<PostgresCluster> started(new PostgresCluster());
-        if (!started->Start(Reason()))
+        if (!started->Start(flush, Reason()))
             started.reset();
         return started;
     }();
     return cluster.get();
 }
 
-bool PostgresCluster::Start(std::string& error) {
+bool PostgresCluster::Start(Flush flush, std::string& error) {
     m_strBin = FindBin();
     if (m_strBin.empty()) {
         error = "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb; "
@@ -105,11 +105,10 @@ bool PostgresCluster::Start(std::string& error) {
         error = "initdb failed: " + output;
         return false;
     }
-    // fsync is of no use to a cluster thrown away at the end; the tests kill the services, never
-    // the database.
     const std::vector<std::string> command =
         AsOwner({m_strBin + "/postgres", "-D", data.string(), "-k", m_strSocketDir, "-p", kPort,
-                 "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"});
+                 "-c", "listen_addresses=", "-c", flush == Flush::kNever ? "fsync=off" : "fsync=on",
+                 "-c", "max_connections=200"});
     std::vector<char*> argv;
     for (const std::string& argument : command)
         argv.push_back(const_cast<char*>(argument.c_str()));

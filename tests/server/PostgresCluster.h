@@ -14,9 +14,17 @@
 
 class PostgresCluster {
 public:
-    // The program's cluster, started on the first call; null when PostgreSQL is not installed
-    // or would not start, with the reason in Unavailable.
-    static PostgresCluster* Shared();
+    enum class Flush {
+        // Nothing is flushed to disk: a cluster thrown away at the end, whose tests kill the
+        // services, never the database.
+        kNever,
+        // PostgreSQL's own setting: each commit flushed, for figures that mean something.
+        kEachCommit,
+    };
+
+    // The program's cluster, started on the first call with its flush setting; null when
+    // PostgreSQL is not installed or would not start, with the reason in Unavailable.
+    static PostgresCluster* Shared(Flush flush = Flush::kNever);
     static const std::string& Unavailable();
     // Only a machine without PostgreSQL is a reason to skip: a cluster that would not start is
     // a failure.
@@ -32,7 +40,7 @@ public:
 
 private:
     PostgresCluster() = default;
-    bool Start(std::string& error);
+    bool Start(Flush flush, std::string& error);
 
     std::optional<qorvex::test::TempDir> m_dir;
     std::string m_strBin;
