@@ -125,14 +125,16 @@ bool KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValu
     return m_pDb->Run(insert).Ok();
 }
 
-int KCollectStore::Commit(const KBatchContent& content, int64_t receivedAt) {
+int KCollectStore::Commit(const std::deque<Job*>& jobs) {
     int result = kStoreOk;
     const bool done = m_pDb->Transact([&] {
         result = kStoreOk;
-        for (const KRecordValues& record : content.m_vecRecords) {
-            if (!InsertRecord(content, record, receivedAt)) {
-                result = kStoreFailed;
-                return KSqlEnd::kRollback;
+        for (const Job* job : jobs) {
+            for (const KRecordValues& record : job->content->m_vecRecords) {
+                if (!InsertRecord(*job->content, record, job->receivedAt)) {
+                    result = kStoreFailed;
+                    return KSqlEnd::kRollback;
+                }
             }
         }
         return KSqlEnd::kCommit;
@@ -153,11 +155,18 @@ void KCollectStore::WriteJobs() {
         std::deque<Job*> jobs;
         jobs.swap(m_queue);
         lock.unlock();
-        for (Job* job : jobs) {
-            const int result = Commit(*job->content, job->receivedAt);
-            if (result != kStoreOk)
-                job->error = m_strLastError;
-            job->done.set_value(result);
+        // A batch that fails must not take the others down with it: then each is committed on
+        // its own and answered for itself.
+        if (jobs.size() > 1 && Commit(jobs) == kStoreOk) {
+            for (Job* job : jobs)
+                job->done.set_value(kStoreOk);
+        } else {
+            for (Job* job : jobs) {
+                const int result = Commit({job});
+                if (result != kStoreOk)
+                    job->error = m_strLastError;
+                job->done.set_value(result);
+            }
         }
         lock.lock();
     }

@@ -4,7 +4,9 @@
 //
 // One writer thread commits the batches in the order they arrive. Request threads queue their
 // batch and wait for its commit; a plain mutex let a few threads take turns while others waited
-// for hundreds of milliseconds.
+// for hundreds of milliseconds. The batches that queued up during one commit go into the next
+// one together: a database that flushes each commit to disk (PostgreSQL) pays that flush once for
+// all of them.
 #pragma once
 
 #include <condition_variable>
@@ -65,7 +67,8 @@ private:
     };
 
     void WriteJobs();
-    int Commit(const KDirectRavik::KBatchContent& content, int64_t receivedAt);
+    // The jobs' batches in one transaction; kStoreFailed stores none of them.
+    int Commit(const std::deque<Job*>& jobs);
     int CreateTable(const KDirectRavik::KReadKFMT& table);
     bool InsertRecord(const KDirectRavik::KBatchContent& content,
                       const KDirectRavik::KRecordValues& record, int64_t receivedAt);
