@@ -202,8 +202,13 @@ int KAccountService::Open(const KServiceSettings& settings, const KStorage& stor
             std::string(KHmacMd5::kKeySetting) + " is not set (services.conf or the environment)";
         return 1;
     }
-    std::unique_ptr<KSqlConnection> db = storage.Connect(KAccountStore::kFileName, error);
-    if (!db || m_store.Open(std::move(db)) != KAccountStore::kStoreOk) {
+    // Sign-ins on PostgreSQL wait mostly for their commits: several at once share the flush.
+    // SQLite has one writer whatever the connections.
+    const int connections = storage.IsShared() ? kSharedConnections : 1;
+    std::vector<std::unique_ptr<KSqlConnection>> pool;
+    for (int i = 0; i < connections && error.empty(); ++i)
+        pool.push_back(storage.Connect(KAccountStore::kFileName, error));
+    if (!error.empty() || m_store.Open(std::move(pool)) != KAccountStore::kStoreOk) {
         error = storage.Describe(KAccountStore::kFileName) + ": " +
                 (error.empty() ? m_store.LastError() : error);
         return 1;

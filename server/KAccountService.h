@@ -91,6 +91,9 @@ public:
     static const char* Message(int ret);
 
 private:
+    // Connections to a shared database: each sign-in holds one while it runs.
+    static constexpr int kSharedConnections = 8;
+
     struct Call {
         const KJsonValue& body;
         const std::string& client;

@@ -114,19 +114,20 @@ int64_t DayOf(int64_t now) {
 
 } // namespace
 
-int KAccountStore::Open(std::unique_ptr<KSqlConnection> db) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!db->CreateSchema(Schema(*db))) {
-        m_strLastError = db->LastError();
+int KAccountStore::Open(std::vector<std::unique_ptr<KSqlConnection>> connections) {
+    KSqlConnection& first = *connections.front();
+    if (!first.CreateSchema(Schema(first))) {
+        m_strLastError = first.LastError();
         return kStoreFailed;
     }
-    m_pDb = std::move(db);
+    for (auto& connection : connections)
+        m_pool.Add(std::move(connection));
     return kStoreOk;
 }
 
-int KAccountStore::InTransaction(const std::function<int()>& work) {
+int KAccountStore::InTransaction(KSqlConnection& db, const std::function<int()>& work) {
     int result = kStoreFailed;
-    const bool done = m_pDb->Transact([&] {
+    const bool done = db.Transact([&] {
         result = work();
         return result == kStoreFailed ? KSqlEnd::kRollback : KSqlEnd::kCommit;
     });
@@ -134,15 +135,15 @@ int KAccountStore::InTransaction(const std::function<int()>& work) {
 }
 
 // Looks an account up by id, or (id 0) by kind and external id.
-int KAccountStore::ReadAccount(int64_t id, const std::string& kind, const std::string& externalId,
-                               Account& account) {
+int KAccountStore::ReadAccount(KSqlConnection& db, int64_t id, const std::string& kind,
+                               const std::string& externalId, Account& account) {
     const bool byId = id != 0;
     KSqlQuery select(byId ? kAccountById : kAccountByKind);
     if (byId)
         select.Bind(id);
     else
         select.Bind(kind).Bind(externalId);
-    const KSqlResult row = m_pDb->Run(select);
+    const KSqlResult row = db.Run(select);
     if (!row.Ok())
         return kStoreFailed;
     if (row.Empty())
@@ -158,9 +159,9 @@ int KAccountStore::ReadAccount(int64_t id, const std::string& kind, const std::s
 }
 
 int KAccountStore::FindOrCreate(const Account& fresh, int64_t now, Account& account) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     // Most sign-ins find their account: a read, with no write transaction.
-    const int found = ReadAccount(0, fresh.kind, fresh.externalId, account);
+    const int found = ReadAccount(*db, 0, fresh.kind, fresh.externalId, account);
     if (found != kStoreNotFound)
         return found;
     // Two servers may create the same account at once: the unique kind and external id keep
@@ -174,27 +175,27 @@ int KAccountStore::FindOrCreate(const Account& fresh, int64_t now, Account& acco
         .Bind(fresh.nickname)
         .Bind(static_cast<int64_t>(fresh.avatarId))
         .Bind(now);
-    if (!m_pDb->Run(insert).Ok())
+    if (!db->Run(insert).Ok())
         return kStoreFailed;
-    return ReadAccount(0, fresh.kind, fresh.externalId, account);
+    return ReadAccount(*db, 0, fresh.kind, fresh.externalId, account);
 }
 
 int KAccountStore::AccountById(int64_t id, Account& account) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return ReadAccount(id, {}, {}, account);
+    const KSqlPool::Lease db = m_pool.Take();
+    return ReadAccount(*db, id, {}, {}, account);
 }
 
 int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t now,
                             int64_t expiresAt) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     // Expired tokens can never be used again; sweeping them once a minute keeps the table to
     // the live ones without a delete for every sign-in.
     if (now - m_nLastSweep >= kSweepInterval) {
-        if (!m_pDb->Run(KSqlQuery("DELETE FROM tokens WHERE expires_at <= ?").Bind(now)).Ok())
+        if (!db->Run(KSqlQuery("DELETE FROM tokens WHERE expires_at <= ?").Bind(now)).Ok())
             return kStoreFailed;
         m_nLastSweep = now;
     }
-    return InTransaction([&]() -> int {
+    return InTransaction(*db, [&]() -> int {
         KSqlQuery insert(kInsertToken);
         insert.BindBytes(hash).Bind(accountId).Bind(now).Bind(expiresAt);
         // Every sign-in adds a token: beyond the bound the oldest are revoked, so replaying one
@@ -203,17 +204,17 @@ int KAccountStore::AddToken(int64_t accountId, const std::string& hash, int64_t 
                          "(SELECT id FROM tokens WHERE account_id = ? "
                          "ORDER BY id DESC LIMIT 1 OFFSET ?)");
         oldest.Bind(accountId).Bind(accountId).Bind(kMaxLiveTokens);
-        return m_pDb->Run(insert).Ok() && m_pDb->Run(oldest).Ok() ? kStoreOk : kStoreFailed;
+        return db->Run(insert).Ok() && db->Run(oldest).Ok() ? kStoreOk : kStoreFailed;
     });
 }
 
 int KAccountStore::TokenAccount(const std::string& hash, int64_t now, int64_t& accountId,
                                 int64_t& expiresAt) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     KSqlQuery select("SELECT account_id, expires_at FROM tokens "
                      "WHERE token_hash = ? AND expires_at > ?");
     select.BindBytes(hash).Bind(now);
-    const KSqlResult row = m_pDb->Run(select);
+    const KSqlResult row = db->Run(select);
     if (!row.Ok())
         return kStoreFailed;
     if (row.Empty())
@@ -225,11 +226,11 @@ int KAccountStore::TokenAccount(const std::string& hash, int64_t now, int64_t& a
 
 int KAccountStore::ReplaceToken(const std::string& oldHash, const std::string& newHash, int64_t now,
                                 int64_t expiresAt, int64_t& accountId) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return InTransaction([&]() -> int {
+    const KSqlPool::Lease db = m_pool.Take();
+    return InTransaction(*db, [&]() -> int {
         KSqlQuery select("SELECT account_id FROM tokens WHERE token_hash = ? AND expires_at > ?");
         select.BindBytes(oldHash).Bind(now);
-        const KSqlResult row = m_pDb->Run(select);
+        const KSqlResult row = db->Run(select);
         if (!row.Ok())
             return kStoreFailed;
         if (row.Empty())
@@ -239,26 +240,26 @@ int KAccountStore::ReplaceToken(const std::string& oldHash, const std::string& n
         revoke.BindBytes(oldHash);
         KSqlQuery insert(kInsertToken);
         insert.BindBytes(newHash).Bind(accountId).Bind(now).Bind(expiresAt);
-        return m_pDb->Run(revoke).Ok() && m_pDb->Run(insert).Ok() ? kStoreOk : kStoreFailed;
+        return db->Run(revoke).Ok() && db->Run(insert).Ok() ? kStoreOk : kStoreFailed;
     });
 }
 
 int KAccountStore::IssueCode(const std::string& phone, const std::string& client,
                              const std::string& codeHash, int64_t now, int64_t expiresAt,
                              const CodeLimits& limits) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     const int64_t day = DayOf(now);
-    return InTransaction([&]() -> int {
+    return InTransaction(*db, [&]() -> int {
         const KSqlResult last =
-            m_pDb->Run(KSqlQuery("SELECT issued_at FROM sms_codes WHERE phone = ?").Bind(phone));
+            db->Run(KSqlQuery("SELECT issued_at FROM sms_codes WHERE phone = ?").Bind(phone));
         const KSqlResult sends =
-            m_pDb->Run(KSqlQuery("SELECT sends FROM sms_days WHERE phone = ? AND day = ?")
-                           .Bind(phone)
-                           .Bind(day));
+            db->Run(KSqlQuery("SELECT sends FROM sms_days WHERE phone = ? AND day = ?")
+                        .Bind(phone)
+                        .Bind(day));
         const KSqlResult clientSends =
-            m_pDb->Run(KSqlQuery("SELECT sends FROM sms_clients WHERE client = ? AND day = ?")
-                           .Bind(client)
-                           .Bind(day));
+            db->Run(KSqlQuery("SELECT sends FROM sms_clients WHERE client = ? AND day = ?")
+                        .Bind(client)
+                        .Bind(day));
         if (!last.Ok() || !sends.Ok() || !clientSends.Ok())
             return kStoreFailed;
         if ((!last.Empty() && now - last.Integer(0) < limits.minInterval) ||
@@ -288,7 +289,7 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& client
         superseded.Bind(phone).Bind(now - (expiresAt - now));
         for (const KSqlQuery* write :
              {&count, &clientCount, &replace, &stale, &staleClients, &superseded}) {
-            if (!m_pDb->Run(*write).Ok())
+            if (!db->Run(*write).Ok())
                 return kStoreFailed;
         }
         return kStoreOk;
@@ -297,13 +298,13 @@ int KAccountStore::IssueCode(const std::string& phone, const std::string& client
 
 int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash, int64_t now,
                            int maxFailures) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return InTransaction([&]() -> int {
+    const KSqlPool::Lease db = m_pool.Take();
+    return InTransaction(*db, [&]() -> int {
         // The failures belong to the number and the day, not to the code: sending a new code
         // does not give a guesser new tries.
         KSqlQuery failures("SELECT failures FROM sms_days WHERE phone = ? AND day = ?");
         failures.Bind(phone).Bind(DayOf(now));
-        const KSqlResult failed = m_pDb->Run(failures);
+        const KSqlResult failed = db->Run(failures);
         if (!failed.Ok())
             return kStoreFailed;
         if (!failed.Empty() && failed.Integer(0) >= maxFailures)
@@ -313,57 +314,57 @@ int KAccountStore::UseCode(const std::string& phone, const std::string& codeHash
         KSqlQuery use("UPDATE sms_codes SET used = 1 WHERE phone = ? AND code_hash = ? AND "
                       "used = 0 AND expires_at > ?");
         use.Bind(phone).BindBytes(codeHash).Bind(now);
-        const KSqlResult used = m_pDb->Run(use);
+        const KSqlResult used = db->Run(use);
         if (!used.Ok())
             return kStoreFailed;
         if (used.Changes() == 1) {
             KSqlQuery delivered("DELETE FROM sms_outbox WHERE phone = ?");
             delivered.Bind(phone);
-            return m_pDb->Run(delivered).Ok() ? kStoreOk : kStoreFailed;
+            return db->Run(delivered).Ok() ? kStoreOk : kStoreFailed;
         }
         KSqlQuery wrong("INSERT INTO sms_days (phone, day, failures) VALUES (?, ?, 1) "
                         "ON CONFLICT (phone, day) DO UPDATE SET failures = sms_days.failures + 1");
         wrong.Bind(phone).Bind(DayOf(now));
-        return m_pDb->Run(wrong).Ok() ? kStoreMismatch : kStoreFailed;
+        return db->Run(wrong).Ok() ? kStoreMismatch : kStoreFailed;
     });
 }
 
 int KAccountStore::AddToOutbox(const std::string& phone, const std::string& code, int64_t now) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     KSqlQuery insert("INSERT INTO sms_outbox (phone, code, created_at) VALUES (?, ?, ?)");
     insert.Bind(phone).Bind(code).Bind(now);
-    return m_pDb->Run(insert).Ok() ? kStoreOk : kStoreFailed;
+    return db->Run(insert).Ok() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::AddQrCode(const std::string& identityHash, int64_t now, int64_t expiresAt) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     // Codes nobody confirmed in time are of no use any more.
     KSqlQuery expired("DELETE FROM qr_codes WHERE expires_at <= ?");
     expired.Bind(now);
     KSqlQuery insert("INSERT INTO qr_codes (identity_hash, expires_at) VALUES (?, ?)");
     insert.BindBytes(identityHash).Bind(expiresAt);
-    return m_pDb->Run(expired).Ok() && m_pDb->Run(insert).Ok() ? kStoreOk : kStoreFailed;
+    return db->Run(expired).Ok() && db->Run(insert).Ok() ? kStoreOk : kStoreFailed;
 }
 
 int KAccountStore::ConfirmQrCode(const std::string& identityHash, int64_t accountId, int64_t now) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     KSqlQuery confirm("UPDATE qr_codes SET account_id = ? WHERE identity_hash = ? AND "
                       "expires_at > ? AND account_id IS NULL");
     confirm.Bind(accountId).BindBytes(identityHash).Bind(now);
-    const KSqlResult confirmed = m_pDb->Run(confirm);
+    const KSqlResult confirmed = db->Run(confirm);
     if (!confirmed.Ok())
         return kStoreFailed;
     return confirmed.Changes() == 1 ? kStoreOk : kStoreNotFound;
 }
 
 int KAccountStore::TakeQrCode(const std::string& identityHash, int64_t now, int64_t& accountId) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     // One transaction: two servers polling the same code must not both hand out its token.
-    return InTransaction([&]() -> int {
+    return InTransaction(*db, [&]() -> int {
         KSqlQuery select("SELECT COALESCE(account_id, 0) FROM qr_codes "
                          "WHERE identity_hash = ? AND expires_at > ?");
         select.BindBytes(identityHash).Bind(now);
-        const KSqlResult row = m_pDb->Run(select);
+        const KSqlResult row = db->Run(select);
         if (!row.Ok())
             return kStoreFailed;
         if (row.Empty())
@@ -373,31 +374,31 @@ int KAccountStore::TakeQrCode(const std::string& identityHash, int64_t now, int6
             return kStoreOk;
         KSqlQuery take("DELETE FROM qr_codes WHERE identity_hash = ?");
         take.BindBytes(identityHash);
-        return m_pDb->Run(take).Ok() ? kStoreOk : kStoreFailed;
+        return db->Run(take).Ok() ? kStoreOk : kStoreFailed;
     });
 }
 
 int KAccountStore::SetAvatar(int64_t accountId, int avatarId) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     KSqlQuery update("UPDATE accounts SET avatar_id = ? WHERE id = ?");
     update.Bind(static_cast<int64_t>(avatarId)).Bind(accountId);
-    const KSqlResult updated = m_pDb->Run(update);
+    const KSqlResult updated = db->Run(update);
     if (!updated.Ok())
         return kStoreFailed;
     return updated.Changes() == 1 ? kStoreOk : kStoreNotFound;
 }
 
 int KAccountStore::GuestOf(const std::string& deviceId, Account& account) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return ReadAccount(0, "tourist", deviceId, account);
+    const KSqlPool::Lease db = m_pool.Take();
+    return ReadAccount(*db, 0, "tourist", deviceId, account);
 }
 
 int KAccountStore::BindGuest(int64_t guestId, int64_t accountId) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const KSqlPool::Lease db = m_pool.Take();
     KSqlQuery bind("UPDATE accounts SET bound_to = ? WHERE id = ? AND kind = 'tourist' "
                    "AND (bound_to IS NULL OR bound_to = ?)");
     bind.Bind(accountId).Bind(guestId).Bind(accountId);
-    const KSqlResult bound = m_pDb->Run(bind);
+    const KSqlResult bound = db->Run(bind);
     if (!bound.Ok())
         return kStoreFailed;
     return bound.Changes() == 1 ? kStoreOk : kStoreConflict;

@@ -1,17 +1,20 @@
 // The account service's database: accounts, sign-in tokens (only their SHA-256, with an expiry),
 // SMS codes (only their SHA-256) with the outbox of the built-in sender, and the QR-code sign-ins
-// waiting for their confirmation. Every statement has bound values. One connection, serialised
-// by a mutex: safe to call from the server's worker threads. Each check of a limit and the write
-// it allows are one transaction, so the limits hold for several servers on one database too.
+// waiting for their confirmation. Every statement has bound values. Each call leases a connection
+// of its own from a pool: safe to call from the server's worker threads. Each check of a limit and
+// the write it allows are one transaction, so the limits hold for several servers on one database
+// too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "KSqlConnection.h"
+#include "KSqlPool.h"
 
 class KAccountStore {
 public:
@@ -45,9 +48,9 @@ public:
     KAccountStore(const KAccountStore&) = delete;
     KAccountStore& operator=(const KAccountStore&) = delete;
 
-    // Takes the connection and creates the tables where they are missing; the reason in
-    // LastError.
-    int Open(std::unique_ptr<KSqlConnection> db);
+    // Takes the connections (at least one) and creates the tables where they are missing; the
+    // reason in LastError.
+    int Open(std::vector<std::unique_ptr<KSqlConnection>> connections);
     const std::string& LastError() const { return m_strLastError; }
 
     // The account of that kind and external id; a new one with the given open id, nickname and
@@ -94,16 +97,15 @@ public:
     int BindGuest(int64_t guestId, int64_t accountId);
 
 private:
-    int ReadAccount(int64_t id, const std::string& kind, const std::string& externalId,
-                    Account& account);
+    static int ReadAccount(KSqlConnection& db, int64_t id, const std::string& kind,
+                           const std::string& externalId, Account& account);
     // Runs work in one transaction, rolled back when work returns kStoreFailed and committed
     // otherwise; work's result, or kStoreFailed when the transaction failed.
-    int InTransaction(const std::function<int()>& work);
+    static int InTransaction(KSqlConnection& db, const std::function<int()>& work);
 
     static constexpr int64_t kSweepInterval = 60;
 
-    std::unique_ptr<KSqlConnection> m_pDb;
-    std::mutex m_mutex;
-    int64_t m_nLastSweep = 0;
+    KSqlPool m_pool;
+    std::atomic<int64_t> m_nLastSweep{0};
     std::string m_strLastError;
 };

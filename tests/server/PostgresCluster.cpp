@@ -130,20 +130,22 @@ bool PostgresCluster::Start(Flush flush, std::string& error) {
         execv(argv[0], argv.data());
         _exit(127);
     }
-    const fs::path socket = fs::path(m_strSocketDir) / (std::string(".s.PGSQL.") + kPort);
-    for (int i = 0; i < 600 && !fs::exists(socket); ++i) {
+    // The socket appears before the server accepts connections: it is ready when pg_isready
+    // says so.
+    for (int i = 0; i < 600; ++i) {
         if (waitpid(m_nPid, nullptr, WNOHANG) == m_nPid) {
             m_nPid = -1;
             error = "the PostgreSQL server ended at start";
             return false;
         }
+        if (qorvex::test::RunProgram(m_strBin + "/pg_isready",
+                                     {"-q", "-h", m_strSocketDir, "-p", kPort})
+                .status == 0)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!fs::exists(socket)) {
-        error = "the PostgreSQL server did not open its socket";
-        return false;
-    }
-    return true;
+    error = "the PostgreSQL server did not become ready";
+    return false;
 }
 
 PostgresCluster::~PostgresCluster() {
