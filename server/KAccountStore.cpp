@@ -2,100 +2,74 @@
 
 namespace {
 
-std::string Schema(const KSqlConnection& db) {
-    const std::string id = db.ColumnType(KSqlColumn::kIdentity);
+// The id numbers the tokens in the order they were issued: the oldest go first.
+std::string TokensTable(const KSqlConnection& db) {
     const std::string integer = db.ColumnType(KSqlColumn::kInteger);
-    const std::string bytes = db.ColumnType(KSqlColumn::kBytes);
-    return "CREATE TABLE IF NOT EXISTS accounts ("
-           "id " +
-           id +
-           ", "
-           "open_id TEXT NOT NULL UNIQUE, "
-           "kind TEXT NOT NULL, "
-           "external_id TEXT NOT NULL, "
-           "nickname TEXT NOT NULL, "
-           "avatar_id " +
-           integer +
-           " NOT NULL, "
-           "bound_to " +
-           integer +
-           " REFERENCES accounts(id), "
-           "created_at " +
-           integer +
-           " NOT NULL, "
-           "UNIQUE (kind, external_id));"
-           // The id numbers the tokens in the order they were issued: the oldest go first.
-           "CREATE TABLE IF NOT EXISTS tokens ("
-           "id " +
-           id +
-           ", "
-           "token_hash " +
-           bytes +
-           " NOT NULL UNIQUE, "
-           "account_id " +
-           integer +
-           " NOT NULL REFERENCES accounts(id), "
-           "issued_at " +
-           integer +
-           " NOT NULL, "
-           "expires_at " +
-           integer +
-           " NOT NULL);"
-           "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires_at);"
-           "CREATE INDEX IF NOT EXISTS tokens_account ON tokens (account_id);"
-           "CREATE TABLE IF NOT EXISTS sms_codes ("
-           "phone TEXT PRIMARY KEY, "
-           "code_hash " +
-           bytes +
-           " NOT NULL, "
-           "issued_at " +
-           integer +
-           " NOT NULL, "
-           "expires_at " +
-           integer +
-           " NOT NULL, "
-           "used " +
-           integer +
-           " NOT NULL DEFAULT 0);"
-           "CREATE TABLE IF NOT EXISTS sms_days ("
-           "phone TEXT NOT NULL, "
-           "day " +
-           integer +
-           " NOT NULL, "
-           "sends " +
-           integer +
-           " NOT NULL DEFAULT 0, "
-           "failures " +
-           integer +
-           " NOT NULL DEFAULT 0, "
-           "PRIMARY KEY (phone, day));"
-           "CREATE TABLE IF NOT EXISTS sms_clients ("
-           "client TEXT NOT NULL, "
-           "day " +
-           integer +
-           " NOT NULL, "
-           "sends " +
-           integer +
-           " NOT NULL DEFAULT 0, "
-           "PRIMARY KEY (client, day));"
-           "CREATE TABLE IF NOT EXISTS sms_outbox ("
-           "id " +
-           id +
-           ", "
-           "phone TEXT NOT NULL, "
-           "code TEXT NOT NULL, "
-           "created_at " +
-           integer +
-           " NOT NULL);"
-           "CREATE TABLE IF NOT EXISTS qr_codes ("
-           "identity_hash " +
-           bytes +
-           " PRIMARY KEY, "
-           "expires_at " +
-           integer +
-           " NOT NULL, "
-           "account_id " +
-           integer + " REFERENCES accounts(id))";
+    return "CREATE TABLE IF NOT EXISTS tokens (id " + db.ColumnType(KSqlColumn::kIdentity) +
+           ", token_hash " + db.ColumnType(KSqlColumn::kBytes) + " NOT NULL UNIQUE, account_id " +
+           integer + " NOT NULL REFERENCES accounts(id), issued_at " + integer +
+           " NOT NULL, expires_at " + integer + " NOT NULL)";
+}
+
+const std::string kTokenIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens (expires_at)",
+    "CREATE INDEX IF NOT EXISTS tokens_account ON tokens (account_id)",
+};
+
+std::string Schema(const KSqlConnection& db) {
+    const std::string id = "id " + db.ColumnType(KSqlColumn::kIdentity);
+    const std::string integer = " " + db.ColumnType(KSqlColumn::kInteger);
+    const std::string bytes = " " + db.ColumnType(KSqlColumn::kBytes);
+    const std::string tables[] = {
+        "CREATE TABLE IF NOT EXISTS accounts (" + id +
+            ", open_id TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, external_id TEXT NOT NULL, "
+            "nickname TEXT NOT NULL, avatar_id" +
+            integer + " NOT NULL, bound_to" + integer + " REFERENCES accounts(id), created_at" +
+            integer + " NOT NULL, UNIQUE (kind, external_id))",
+        TokensTable(db),
+        kTokenIndexes[0],
+        kTokenIndexes[1],
+        "CREATE TABLE IF NOT EXISTS sms_codes (phone TEXT PRIMARY KEY, code_hash" + bytes +
+            " NOT NULL, issued_at" + integer + " NOT NULL, expires_at" + integer +
+            " NOT NULL, used" + integer + " NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS sms_days (phone TEXT NOT NULL, day" + integer +
+            " NOT NULL, sends" + integer + " NOT NULL DEFAULT 0, failures" + integer +
+            " NOT NULL DEFAULT 0, PRIMARY KEY (phone, day))",
+        "CREATE TABLE IF NOT EXISTS sms_clients (client TEXT NOT NULL, day" + integer +
+            " NOT NULL, sends" + integer + " NOT NULL DEFAULT 0, PRIMARY KEY (client, day))",
+        "CREATE TABLE IF NOT EXISTS sms_outbox (" + id +
+            ", phone TEXT NOT NULL, code TEXT NOT NULL, created_at" + integer + " NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS qr_codes (identity_hash" + bytes + " PRIMARY KEY, expires_at" +
+            integer + " NOT NULL, account_id" + integer + " REFERENCES accounts(id))",
+    };
+    std::string schema;
+    for (const std::string& table : tables)
+        schema += (schema.empty() ? "" : "; ") + table;
+    return schema;
+}
+
+// SQLite databases of earlier versions have a tokens table without the id, whose order was
+// SQLite's rowid: rebuilt in that order, so the bound on live tokens still revokes the oldest.
+bool AddTokenIds(KSqlConnection& db) {
+    if (db.Run(KSqlQuery("SELECT id FROM tokens LIMIT 0")).Ok())
+        return true;
+    const std::string steps[] = {
+        "ALTER TABLE tokens RENAME TO tokens_without_id",
+        TokensTable(db),
+        "INSERT INTO tokens (token_hash, account_id, issued_at, expires_at) SELECT token_hash, "
+        "account_id, issued_at, expires_at FROM tokens_without_id ORDER BY rowid",
+        "DROP TABLE tokens_without_id",
+        kTokenIndexes[0],
+        kTokenIndexes[1],
+    };
+    bool rebuilt = false;
+    const bool done = db.Transact([&] {
+        rebuilt = true;
+        for (const std::string& step : steps)
+            rebuilt = rebuilt && db.Run(KSqlQuery(step)).Ok();
+        return rebuilt ? KSqlEnd::kCommit : KSqlEnd::kRollback;
+    });
+    return done && rebuilt;
 }
 
 constexpr const char* kAccountById =
@@ -116,7 +90,7 @@ int64_t DayOf(int64_t now) {
 
 int KAccountStore::Open(std::vector<std::unique_ptr<KSqlConnection>> connections) {
     KSqlConnection& first = *connections.front();
-    if (!first.CreateSchema(Schema(first))) {
+    if (!first.CreateSchema(Schema(first)) || !AddTokenIds(first)) {
         m_strLastError = first.LastError();
         return kStoreFailed;
     }

@@ -498,6 +498,48 @@ TEST_P(AccountServiceTest, RefusesHostileRequestsCleanly) {
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
+// A SQLite database of an earlier version, whose tokens had no id of their own: its tokens stay
+// good, and the bound on live tokens still revokes the oldest first.
+TEST(AccountStoreUpgrade, TokensOfAnEarlierDatabaseStayGoodOldestFirst) {
+    setenv(KHmacMd5::kKeySetting, kKey.c_str(), 1);
+    ServerProcess first;
+    ASSERT_TRUE(first.Start("", {"--account"}));
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 3; ++i)
+        tokens.push_back(
+            PostSigned(first.Port(), "/account/login/tourist", TouristBody("UPGRADED-DEVICE"), kKey)
+                .Text({"data", "token_info", "token"}));
+    ASSERT_EQ(first.Stop(), 0);
+    TestDatabase db(Backend::kSqlite, first.DataDir(), "account.sqlite3");
+    ASSERT_TRUE(db.Execute(
+        "CREATE TABLE earlier (token_hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL "
+        "REFERENCES accounts(id), issued_at INTEGER NOT NULL, expires_at INTEGER NOT NULL);"
+        "INSERT INTO earlier SELECT token_hash, account_id, issued_at, expires_at FROM tokens "
+        "ORDER BY id; DROP TABLE tokens; ALTER TABLE earlier RENAME TO tokens;"
+        "CREATE INDEX tokens_expiry ON tokens (expires_at);"
+        "CREATE INDEX tokens_account ON tokens (account_id)"));
+
+    ServerProcess second(first.DataDir());
+    ASSERT_TRUE(second.Start("", {"--account"})) << "exit " << second.ExitStatus();
+    auto live = [&](const std::string& token) {
+        return PostSigned(second.Port(), "/usermix/compatible/user_info", UserInfoBody(token), kKey)
+                   .ret == 0;
+    };
+    for (const std::string& token : tokens)
+        EXPECT_TRUE(live(token));
+    const size_t more = KAccountStore::kMaxLiveTokens - tokens.size() + 1;
+    for (size_t i = 0; i < more; ++i)
+        ASSERT_EQ(PostSigned(second.Port(), "/account/login/tourist",
+                             TouristBody("UPGRADED-DEVICE"), kKey)
+                      .ret,
+                  0);
+    EXPECT_FALSE(live(tokens[0])) << "the oldest went first";
+    EXPECT_TRUE(live(tokens[1]));
+    EXPECT_EQ(db.Query("SELECT count(id) FROM tokens").at(0).at(0),
+              std::to_string(KAccountStore::kMaxLiveTokens));
+    EXPECT_EQ(second.Stop(), 0);
+}
+
 // A provider that accepts the codes "good-wx" and "good-apple".
 class StandInProvider final : public KAccountProvider {
 public:
