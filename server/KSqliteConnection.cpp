@@ -53,11 +53,9 @@ bool KSqliteConnection::Execute(const char* sql) {
 }
 
 KSqlResult KSqliteConnection::FailedHere(const std::string& what) {
-    const int code = sqlite3_errcode(m_pDb);
-    // Past the busy timeout another process still holds the write lock.
-    const KSqlStatus status =
-        code == SQLITE_BUSY || code == SQLITE_LOCKED ? KSqlStatus::kConflict : KSqlStatus::kFailed;
-    return Failed(status, what + ": " + sqlite3_errmsg(m_pDb));
+    // Every transaction takes the write lock first, so none has to be run again; a lock still
+    // held after the busy timeout is a failure, not a reason to wait longer.
+    return Failed(KSqlStatus::kFailed, what + ": " + sqlite3_errmsg(m_pDb));
 }
 
 bool KSqliteConnection::CreateSchema(const std::string& statements) {
