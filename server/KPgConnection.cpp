@@ -39,6 +39,28 @@ std::string HexBytes(const std::string& bytes) {
     return hex;
 }
 
+// The statement with PostgreSQL's numbered placeholders ($1, $2, …) for its "?" marks; marks
+// inside quotes are left alone.
+std::string NumberPlaceholders(const std::string& sql) {
+    std::string numbered;
+    numbered.reserve(sql.size() + 16);
+    int next = 1;
+    char quote = 0;
+    for (char c : sql) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            numbered += '$' + std::to_string(next++);
+            continue;
+        }
+        numbered += c;
+    }
+    return numbered;
+}
+
 } // namespace
 
 KPgConnection::KPgConnection(std::unique_ptr<Connection> connection)
@@ -71,26 +93,6 @@ std::string KPgConnection::ColumnType(KSqlColumn column) const {
         return "BYTEA";
     }
     return "BYTEA";
-}
-
-std::string KPgConnection::NumberPlaceholders(const std::string& sql) {
-    std::string numbered;
-    numbered.reserve(sql.size() + 16);
-    int next = 1;
-    char quote = 0;
-    for (char c : sql) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '?') {
-            numbered += '$' + std::to_string(next++);
-            continue;
-        }
-        numbered += c;
-    }
-    return numbered;
 }
 
 KSqlStatus KPgConnection::Execute(const std::string& sql, const char* what) {

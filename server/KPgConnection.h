@@ -25,10 +25,6 @@ public:
     bool CreateSchema(const std::string& statements) override;
     KSqlResult Run(const KSqlQuery& query) override;
 
-    // The statement with PostgreSQL's numbered placeholders ($1, $2, …) for its "?" marks;
-    // marks inside quotes are left alone.
-    static std::string NumberPlaceholders(const std::string& sql);
-
 protected:
     KSqlStatus Begin() override;
     KSqlStatus Commit() override;

@@ -32,7 +32,6 @@ public:
     };
 
     void Add(std::unique_ptr<KSqlConnection> connection);
-    bool Empty() const { return m_vecAll.empty(); }
     // Waits for a free connection; the pool must not be empty.
     Lease Take();
 
