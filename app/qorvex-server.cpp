@@ -93,7 +93,7 @@ void PrintHelp() {
         "                                    database (postgresql://USER@HOST/NAME), which\n"
         "                                    several servers may share; else SQLite files in DIR\n"
         "  --db-file FILE                    the same URL, read from the first line of FILE\n"
-        "  stats                             records per table and day (UTC)\n"
+        "  stats                             records per table and day (UTC) of DIR's SQLite\n"
         "\n"
         "Settings: $XDG_CONFIG_HOME/qorvex/services.conf, else /etc/qorvex/services.conf, each "
         "key\n"

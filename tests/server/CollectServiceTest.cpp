@@ -239,7 +239,7 @@ TEST(CollectServerCommandLine, HelpNamesEveryOptionAndServesNothing) {
     for (const char* option :
          {"usage: qorvex-server", "--collect", "--svrid", "--account", "--listen", "--data",
           "--max-connections N", "--max-connections-per-client", "--header-deadline",
-          "--body-deadline", "stats", "services.conf", "Exit status"})
+          "--body-deadline", "--db URL", "--db-file FILE", "stats", "services.conf", "Exit status"})
         EXPECT_NE(output.find(option), std::string::npos) << option << ": " << output;
     EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
 }
