@@ -1,12 +1,15 @@
 // Two qorvex-server processes on one PostgreSQL database behave as one account service: one
 // account per guest device, tokens good on both, each SMS limit counted once for both, even when
 // the requests race each other from the two servers. And the database's password is written
-// nowhere.
+// nowhere, and a server killed with SIGKILL loses nothing it answered.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <latch>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -198,6 +201,38 @@ TEST_F(PostgresServersTest, SmsLimitsHoldAcrossBoth) {
     EXPECT_EQ(Successes(many), cap - used);
     EXPECT_EQ(Value("SELECT sum(sends) FROM sms_clients"), std::to_string(cap));
     EXPECT_EQ(Value("SELECT count(*) FROM sms_codes"), std::to_string(cap));
+}
+
+// A server killed with SIGKILL in the middle of sign-ins loses no token it issued: the other
+// server accepts every one of them.
+TEST_F(PostgresServersTest, EveryIssuedTokenSurvivesSigkill) {
+    std::mutex mutex;
+    std::vector<std::string> issued;
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> clients;
+    for (int client = 0; client < 8; ++client) {
+        clients.emplace_back([&, client] {
+            for (int n = 0; !killed; ++n) {
+                const std::string device =
+                    "KILLED-" + std::to_string(client) + "-" + std::to_string(n);
+                const AccountAnswer answer = Post(0, "/account/login/tourist", TouristBody(device));
+                if (answer.ret == 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    issued.push_back(answer.Text({"data", "token_info", "token"}));
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    m_first.Kill();
+    killed = true;
+    for (std::thread& thread : clients)
+        thread.join();
+    ASSERT_GT(issued.size(), 20u);
+    for (const std::string& token : issued)
+        EXPECT_EQ(Post(1, "/usermix/compatible/user_info", UserInfoBody(token)).ret, 0)
+            << token << " was issued but is not live";
+    EXPECT_EQ(m_second.Stop(), 0);
 }
 
 // The password of the database URL, wherever the URL came from, and whether the database was
