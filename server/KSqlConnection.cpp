@@ -1,5 +1,6 @@
 #include "KSqlConnection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
