@@ -22,7 +22,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev
     zlib1g-dev libssl-dev
     qt6-base-dev qt6-pdf-dev libplist-dev shared-mime-info
-    libcpp-httplib-dev libsqlite3-dev wrk
+    libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql wrk
     qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei
     libsecret-1-dev libsystemd-dev gnome-keyring dbus-daemon dbus-bin
     libqt6svg6 xvfb openbox x11-utils xdotool imagemagick

@@ -3,16 +3,19 @@
 //   qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR
 //                 [--max-connections N] [--max-connections-per-client N]
 //                 [--header-deadline SECONDS] [--body-deadline SECONDS]
-//                 [--tls-cert FILE --tls-key FILE]
+//                 [--tls-cert FILE --tls-key FILE] [--db URL | --db-file FILE]
 //   qorvex-server stats --data DIR
 //   qorvex-server --help
 //
 // Without a service flag it runs every service this build has. PORT 0 takes a free port; the
 // port in use is printed as "listening on HOST:PORT"; with a certificate and its key it serves
 // HTTPS only. DIR and its databases are made private to
-// the server's user; every request is written to DIR/access.log. SIGTERM or SIGINT stops it
-// within a few seconds: requests in flight get a short grace time, then their connections close.
-// Exit status: 0 after a clean stop, 1 when a service or the socket cannot be set up, 2 bad usage.
+// the server's user; every request is written to DIR/access.log. With a PostgreSQL URL (given, or
+// read from the first line of a file so that it stays out of the process list) every service
+// keeps its data in that database instead of DIR, and several servers may share it. SIGTERM or
+// SIGINT stops it within a few seconds: requests in flight get a short grace time, then their
+// connections close. Exit status: 0 after a clean stop, 1 when a service or the socket cannot be
+// set up, 2 bad usage.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +40,7 @@
 #include "KDataFolder.h"
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KSvridService.h"
 #include "RavikRecords.h"
 
@@ -54,6 +59,8 @@ struct Options {
     std::string data;
     std::string tlsCertificate;
     std::string tlsKey;
+    std::string databaseUrl;
+    std::string databaseUrlFile;
     KServerLimits limits;
 };
 
@@ -62,7 +69,7 @@ void PrintUsage(FILE* out) {
         "usage: qorvex-server [--collect] [--svrid] [--account] --listen HOST:PORT --data DIR\n"
         "                     [--max-connections N] [--max-connections-per-client N]\n"
         "                     [--header-deadline SECONDS] [--body-deadline SECONDS]\n"
-        "                     [--tls-cert FILE --tls-key FILE]\n"
+        "                     [--tls-cert FILE --tls-key FILE] [--db URL | --db-file FILE]\n"
         "       qorvex-server stats --data DIR\n"
         "       qorvex-server --help\n",
         out);
@@ -82,7 +89,11 @@ void PrintHelp() {
         "  --header-deadline SECONDS         time for a request's headers (10)\n"
         "  --body-deadline SECONDS           time for its body after the headers (20)\n"
         "  --tls-cert FILE --tls-key FILE    serve HTTPS only, with this PEM chain and its key\n"
-        "  stats                             records per table and day (UTC)\n"
+        "  --db URL                          keep every service's data in this PostgreSQL\n"
+        "                                    database (postgresql://USER@HOST/NAME), which\n"
+        "                                    several servers may share; else SQLite files in DIR\n"
+        "  --db-file FILE                    the same URL, read from the first line of FILE\n"
+        "  stats                             records per table and day (UTC) of DIR's SQLite\n"
         "\n"
         "Settings: $XDG_CONFIG_HOME/qorvex/services.conf, else /etc/qorvex/services.conf, each "
         "key\n"
@@ -144,6 +155,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.tlsCertificate = argv[++i];
         else if (arg == "--tls-key" && !options.stats && i + 1 < argc)
             options.tlsKey = argv[++i];
+        else if (arg == "--db" && !options.stats && i + 1 < argc)
+            options.databaseUrl = argv[++i];
+        else if (arg == "--db-file" && !options.stats && i + 1 < argc)
+            options.databaseUrlFile = argv[++i];
         else
             return false;
         if (!ok)
@@ -151,6 +166,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     // A certificate without its key, or a key alone, is a mistake, not a plain-HTTP server.
     if (options.tlsCertificate.empty() != options.tlsKey.empty())
+        return false;
+    if (!options.databaseUrl.empty() && !options.databaseUrlFile.empty())
         return false;
     return !options.data.empty() && (options.stats || !options.listen.empty());
 }
@@ -189,7 +206,35 @@ int PrintStats(const std::string& dataDir) {
     return kExitOk;
 }
 
+// The database URL of --db or --db-file; empty for SQLite. kExitOk, or the exit status with a
+// reason that never holds the password.
+int DatabaseUrl(const Options& options, std::string& url, std::string& error) {
+    url = options.databaseUrl;
+    if (!options.databaseUrlFile.empty()) {
+        std::ifstream file(options.databaseUrlFile);
+        if (!file || !std::getline(file, url)) {
+            error = "cannot read " + options.databaseUrlFile;
+            return kExitFailed;
+        }
+        while (!url.empty() && (url.back() == '\r' || url.back() == ' '))
+            url.pop_back();
+    }
+    if (options.databaseUrl.empty() && options.databaseUrlFile.empty())
+        return kExitOk;
+    if (!KStorage::IsDatabaseUrl(url)) {
+        error = "the database is not a postgresql:// URL: " + KStorage::WithoutPassword(url);
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
 int Serve(const Options& options) {
+    std::string databaseUrl;
+    std::string urlError;
+    if (const int status = DatabaseUrl(options, databaseUrl, urlError); status != kExitOk) {
+        std::fprintf(stderr, "qorvex-server: %s\n", urlError.c_str());
+        return status;
+    }
     std::string host;
     int port = 0;
     if (!SplitListen(options.listen, host, port)) {
@@ -228,7 +273,7 @@ int Serve(const Options& options) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
         return kExitFailed;
     }
-    if (server.Start(settings, options.data, host, port, error) != 0) {
+    if (server.Start(settings, KStorage(options.data, databaseUrl), host, port, error) != 0) {
         std::fprintf(stderr, "qorvex-server: %s\n", error.c_str());
         return kExitFailed;
     }

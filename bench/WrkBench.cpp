@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include "KPgConnection.h"
+#include "PostgresCluster.h"
+
 namespace qorvex::bench {
 
 namespace {
@@ -36,9 +39,21 @@ const char* const kRoundRobinRequests = "local n = 0\n"
                                         "  return requests[n % #requests + 1]\n"
                                         "end\n";
 
+std::vector<BenchBackend> Backends(std::string& error) {
+    std::vector<BenchBackend> backends = {{"SQLite", {}}};
+    PostgresCluster* cluster = PostgresCluster::Shared(PostgresCluster::Flush::kEachCommit);
+    const std::string url = cluster ? cluster->CreateDatabase() : std::string();
+    if (url.empty())
+        error = cluster ? "cannot create a PostgreSQL database" : PostgresCluster::Unavailable();
+    else
+        backends.push_back({"PostgreSQL", url});
+    return backends;
+}
+
 BenchServer StartServer(const std::string& server, const std::string& serviceFlag,
                         const std::string& dataDir,
-                        const std::vector<std::pair<std::string, std::string>>& settings) {
+                        const std::vector<std::pair<std::string, std::string>>& settings,
+                        const BenchBackend& backend) {
     BenchServer started;
     int fds[2];
     if (pipe(fds) != 0)
@@ -55,8 +70,13 @@ BenchServer StartServer(const std::string& server, const std::string& serviceFla
         setenv("XDG_CONFIG_HOME", "/nonexistent-qorvex-bench-config", 1);
         for (const auto& [name, value] : settings)
             setenv(name.c_str(), value.c_str(), 1);
-        execl(server.c_str(), server.c_str(), serviceFlag.c_str(), "--listen", "127.0.0.1:0",
-              "--data", dataDir.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> argv = {server.c_str(), serviceFlag.c_str(),
+                                         "--listen",     "127.0.0.1:0",
+                                         "--data",       dataDir.c_str()};
+        if (!backend.url.empty())
+            argv.insert(argv.end(), {"--db", backend.url.c_str()});
+        argv.push_back(nullptr);
+        execv(server.c_str(), const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -114,10 +134,17 @@ WrkResult RunWrk(int port, const std::string& path, const std::string& script, i
     return result;
 }
 
-long long QueryCount(const std::string& database, const char* sql) {
+long long QueryCount(const std::string& sqliteFile, const BenchBackend& backend, const char* sql) {
+    if (!backend.url.empty()) {
+        std::string error;
+        const auto connection = KPgConnection::Open(backend.url, error);
+        const KSqlResult result =
+            connection ? connection->Run(KSqlQuery(sql)) : KSqlResult(KSqlStatus::kFailed);
+        return result.Ok() && !result.Empty() ? result.Integer(0) : -1;
+    }
     sqlite3* db = nullptr;
     long long rows = -1;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(sqliteFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)

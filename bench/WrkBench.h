@@ -26,11 +26,24 @@ struct BenchServer {
     int port = 0;
 };
 
-// Runs `server` with the service flag on 127.0.0.1:0 and the data folder, with the settings in
-// its environment; its log goes to dataDir/server.log.
+// Where a benchmark's server keeps its data.
+struct BenchBackend {
+    // "SQLite" or "PostgreSQL".
+    std::string name;
+    // The database URL; empty for SQLite files in the data folder.
+    std::string url;
+};
+
+// SQLite, and PostgreSQL in a cluster of the benchmark's own with a new database for each call;
+// error names what is missing when PostgreSQL cannot be used.
+std::vector<BenchBackend> Backends(std::string& error);
+
+// Runs `server` with the service flag on 127.0.0.1:0 and the data folder (and the backend's
+// database), with the settings in its environment; its log goes to dataDir/server.log.
 BenchServer StartServer(const std::string& server, const std::string& serviceFlag,
                         const std::string& dataDir,
-                        const std::vector<std::pair<std::string, std::string>>& settings);
+                        const std::vector<std::pair<std::string, std::string>>& settings,
+                        const BenchBackend& backend = {"SQLite", {}});
 void StopServer(BenchServer& server);
 
 // The end of a wrk script whose "requests" table is filled: each request takes the next one.
@@ -41,7 +54,8 @@ extern const char* const kRoundRobinRequests;
 WrkResult RunWrk(int port, const std::string& path, const std::string& script, int connections,
                  int seconds);
 
-// The one number a SELECT count(...) gives on the database, read-only; -1 when it cannot.
-long long QueryCount(const std::string& database, const char* sql);
+// The one number a SELECT count(...) gives on the database (a SQLite file, or the backend's URL
+// when it has one); -1 when it cannot.
+long long QueryCount(const std::string& sqliteFile, const BenchBackend& backend, const char* sql);
 
 } // namespace qorvex::bench

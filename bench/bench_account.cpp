@@ -1,7 +1,8 @@
 // bench_account: wrk against the guest sign-in (POST /account/login/tourist) of a real
 // qorvex-server --account on loopback, 64 connections for 20 seconds, with bodies as the client
-// builds them, each signed with the shared key. Prints sign-ins per second, the 99th percentile
-// latency and every error, and compares the rate with a reference run in the same process: the
+// builds them, each signed with the shared key, on SQLite and on PostgreSQL (a cluster of the
+// benchmark's own that flushes each commit). Prints sign-ins per second, the 99th percentile
+// latency and every error, and compares each rate with a reference run in the same process: the
 // same bodies with a wrong signature, which the service refuses before reading the JSON or
 // touching the database.
 #include <stdlib.h>
@@ -72,53 +73,68 @@ int main() {
         std::fprintf(stderr, "bench_account: wrk is not installed (Debian package wrk)\n");
         return 1;
     }
+    std::string missing;
+    const std::vector<BenchBackend> backends = Backends(missing);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "bench_account: %s\n", missing.c_str());
+        return 1;
+    }
     const qorvex::test::TempDir scratch;
     const std::filesystem::path& dir = scratch.Path();
-    for (const char* sub : {"data", "refused", "reference"})
+    for (const char* sub : {"refused", "reference"})
         std::filesystem::create_directories(dir / sub);
     const std::string script = WriteScript(dir, SignedBodies(true));
     const std::string referenceScript = WriteScript(dir / "reference", SignedBodies(false));
-
-    BenchServer server = StartServer(QORVEX_SERVER_PATH, "--account", (dir / "data").string(),
-                                     {{KHmacMd5::kKeySetting, kKey}});
-    if (server.port <= 0) {
-        std::fprintf(stderr, "bench_account: qorvex-server did not start\n");
-        StopServer(server);
-        return 1;
-    }
-    const WrkResult signedIn = RunWrk(server.port, kPath, script, kConnections, kSeconds);
-    StopServer(server);
-    const std::string database = (dir / "data" / "account.sqlite3").string();
-    const long long tokens = QueryCount(database, "SELECT count(*) FROM tokens");
-    const long long accounts = QueryCount(database, "SELECT count(*) FROM accounts");
 
     BenchServer reference = StartServer(QORVEX_SERVER_PATH, "--account", (dir / "refused").string(),
                                         {{KHmacMd5::kKeySetting, kKey}});
     const WrkResult refused =
         RunWrk(reference.port, kPath, referenceScript, kConnections, kReferenceSeconds);
     StopServer(reference);
-
-    if (!signedIn.ok || !refused.ok) {
-        std::fprintf(stderr, "bench_account: wrk failed\n%s\n%s\n", signedIn.output.c_str(),
-                     refused.output.c_str());
+    if (!refused.ok) {
+        std::fprintf(stderr, "bench_account: wrk failed\n%s\n", refused.output.c_str());
         return 1;
     }
-    const long long errors = signedIn.non2xx + signedIn.socketErrors;
     std::printf("bench_account: POST %s, %d connections, %d s, %d devices, signed bodies\n", kPath,
                 kConnections, kSeconds, kDevices);
-    std::printf("  guest sign-ins/s  %10.0f   p99 %.2f ms   requests %lld   tokens live %lld   "
-                "accounts %lld   errors %lld (non-2xx %lld, socket %lld)\n",
-                signedIn.requestsPerSecond, signedIn.p99Milliseconds, signedIn.requests, tokens,
-                accounts, errors, signedIn.non2xx, signedIn.socketErrors);
     std::printf("  reference: refused at the signature (HTTP and HMAC, no JSON, no storage) "
                 "%10.0f/s  p99 %.2f ms\n",
                 refused.requestsPerSecond, refused.p99Milliseconds);
-    std::printf("  ratio signed-in / refused: %.2f\n",
-                refused.requestsPerSecond > 0
-                    ? signedIn.requestsPerSecond / refused.requestsPerSecond
-                    : 0.0);
-    // Each device's account keeps its newest tokens live and revokes the older ones.
-    const long long live =
-        std::min<long long>(signedIn.requests, kDevices * KAccountStore::kMaxLiveTokens);
-    return errors == 0 && tokens == live && accounts == kDevices ? 0 : 1;
+
+    bool good = true;
+    for (const BenchBackend& backend : backends) {
+        const std::filesystem::path data = dir / ("data-" + backend.name);
+        std::filesystem::create_directories(data);
+        BenchServer server = StartServer(QORVEX_SERVER_PATH, "--account", data.string(),
+                                         {{KHmacMd5::kKeySetting, kKey}}, backend);
+        if (server.port <= 0) {
+            std::fprintf(stderr, "bench_account: qorvex-server did not start on %s\n",
+                         backend.name.c_str());
+            StopServer(server);
+            return 1;
+        }
+        const WrkResult signedIn = RunWrk(server.port, kPath, script, kConnections, kSeconds);
+        StopServer(server);
+        if (!signedIn.ok) {
+            std::fprintf(stderr, "bench_account: wrk failed\n%s\n", signedIn.output.c_str());
+            return 1;
+        }
+        const std::string database = (data / "account.sqlite3").string();
+        const long long tokens = QueryCount(database, backend, "SELECT count(*) FROM tokens");
+        const long long accounts = QueryCount(database, backend, "SELECT count(*) FROM accounts");
+        const long long errors = signedIn.non2xx + signedIn.socketErrors;
+        std::printf(
+            "  %-10s guest sign-ins/s %10.0f   p99 %.2f ms   requests %lld   tokens live "
+            "%lld   accounts %lld   errors %lld (non-2xx %lld, socket %lld)   ratio "
+            "signed-in / refused %.2f\n",
+            backend.name.c_str(), signedIn.requestsPerSecond, signedIn.p99Milliseconds,
+            signedIn.requests, tokens, accounts, errors, signedIn.non2xx, signedIn.socketErrors,
+            refused.requestsPerSecond > 0 ? signedIn.requestsPerSecond / refused.requestsPerSecond
+                                          : 0.0);
+        // Each device's account keeps its newest tokens live and revokes the older ones.
+        const long long live =
+            std::min<long long>(signedIn.requests, kDevices * KAccountStore::kMaxLiveTokens);
+        good = good && errors == 0 && tokens == live && accounts == kDevices;
+    }
+    return good ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // bench_collect: wrk against POST /c/v2/ of a real qorvex-server on loopback, 64 connections
-// for 20 seconds, with batches made by the client's code. Prints stored batches per second, the
-// 99th percentile latency and every error, and compares the rate with a reference run in the
-// same process: batches the server refuses at the checksum, which costs HTTP and parsing but no
+// for 20 seconds, with batches made by the client's code, on SQLite and on PostgreSQL (a cluster
+// of the benchmark's own that flushes each commit). Prints stored batches per second, the 99th
+// percentile latency and every error, and compares each rate with a reference run in the same
+// process: batches the server refuses at the checksum, which costs HTTP and parsing but no
 // storage.
 #include <stdlib.h>
 
@@ -81,11 +82,14 @@ int main() {
         std::fprintf(stderr, "bench_collect: wrk is not installed (Debian package wrk)\n");
         return 1;
     }
+    std::string missing;
+    const std::vector<BenchBackend> backends = Backends(missing);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "bench_collect: %s\n", missing.c_str());
+        return 1;
+    }
     const qorvex::test::TempDir scratch;
     const std::filesystem::path& dir = scratch.Path();
-    std::filesystem::create_directories(dir / "data");
-    std::filesystem::create_directories(dir / "refused");
-
     std::vector<std::vector<uint8_t>> batches = RealBatches();
     const std::string script = WriteScript(dir, batches);
     for (auto& batch : batches)
@@ -93,43 +97,54 @@ int main() {
     std::filesystem::create_directories(dir / "reference");
     const std::string referenceScript = WriteScript(dir / "reference", batches);
 
-    BenchServer server = StartServer(QORVEX_SERVER_PATH, "--collect", (dir / "data").string(),
-                                     {{"QORVEX_REPORT_MASK", kMaskSetting}});
-    if (server.port <= 0) {
-        std::fprintf(stderr, "bench_collect: qorvex-server did not start\n");
-        StopServer(server);
-        return 1;
-    }
-    const WrkResult stored = RunWrk(server.port, "/c/v2/", script, kConnections, kSeconds);
-    StopServer(server);
-    const long long rows =
-        QueryCount((dir / "data" / "collect.sqlite3").string(),
-                   "SELECT (SELECT count(*) FROM kelb_install) + (SELECT count(*) FROM "
-                   "kelb_startup) + (SELECT count(*) FROM kelb_feedback)");
-
+    std::filesystem::create_directories(dir / "refused");
     BenchServer reference = StartServer(QORVEX_SERVER_PATH, "--collect", (dir / "refused").string(),
                                         {{"QORVEX_REPORT_MASK", kMaskSetting}});
     const WrkResult refused =
         RunWrk(reference.port, "/c/v2/", referenceScript, kConnections, kReferenceSeconds);
     StopServer(reference);
-
-    if (!stored.ok || !refused.ok) {
-        std::fprintf(stderr, "bench_collect: wrk failed\n%s\n%s\n", stored.output.c_str(),
-                     refused.output.c_str());
+    if (!refused.ok) {
+        std::fprintf(stderr, "bench_collect: wrk failed\n%s\n", refused.output.c_str());
         return 1;
     }
-    const long long errors = stored.non2xx + stored.socketErrors;
     std::printf("bench_collect: POST /c/v2/, %d connections, %d s, %zu different real batches\n",
                 kConnections, kSeconds, batches.size());
-    std::printf("  stored batches/s  %10.0f   p99 %.2f ms   requests %lld   rows %lld   "
-                "errors %lld (non-2xx %lld, socket %lld)\n",
-                stored.requestsPerSecond, stored.p99Milliseconds, stored.requests, rows, errors,
-                stored.non2xx, stored.socketErrors);
     std::printf("  reference: refused at the checksum (HTTP and parsing, no storage) %10.0f/s  "
                 "p99 %.2f ms\n",
                 refused.requestsPerSecond, refused.p99Milliseconds);
-    std::printf("  ratio stored / refused: %.2f\n",
-                refused.requestsPerSecond > 0 ? stored.requestsPerSecond / refused.requestsPerSecond
-                                              : 0.0);
-    return errors == 0 && rows >= stored.requests ? 0 : 1;
+
+    bool good = true;
+    for (const BenchBackend& backend : backends) {
+        const std::filesystem::path data = dir / ("data-" + backend.name);
+        std::filesystem::create_directories(data);
+        BenchServer server = StartServer(QORVEX_SERVER_PATH, "--collect", data.string(),
+                                         {{"QORVEX_REPORT_MASK", kMaskSetting}}, backend);
+        if (server.port <= 0) {
+            std::fprintf(stderr, "bench_collect: qorvex-server did not start on %s\n",
+                         backend.name.c_str());
+            StopServer(server);
+            return 1;
+        }
+        const WrkResult stored = RunWrk(server.port, "/c/v2/", script, kConnections, kSeconds);
+        StopServer(server);
+        if (!stored.ok) {
+            std::fprintf(stderr, "bench_collect: wrk failed\n%s\n", stored.output.c_str());
+            return 1;
+        }
+        const long long rows =
+            QueryCount((data / "collect.sqlite3").string(), backend,
+                       "SELECT (SELECT count(*) FROM kelb_install) + (SELECT count(*) FROM "
+                       "kelb_startup) + (SELECT count(*) FROM kelb_feedback)");
+        const long long errors = stored.non2xx + stored.socketErrors;
+        std::printf("  %-10s stored batches/s %10.0f   p99 %.2f ms   requests %lld   rows %lld   "
+                    "errors %lld (non-2xx %lld, socket %lld)   ratio stored / refused %.2f\n",
+                    backend.name.c_str(), stored.requestsPerSecond, stored.p99Milliseconds,
+                    stored.requests, rows, errors, stored.non2xx, stored.socketErrors,
+                    refused.requestsPerSecond > 0
+                        ? stored.requestsPerSecond / refused.requestsPerSecond
+                        : 0.0);
+        // wrk counts only the answers it read: a request cut off at the end may be stored too.
+        good = good && errors == 0 && rows >= stored.requests;
+    }
+    return good ? 0 : 1;
 }

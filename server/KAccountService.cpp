@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "KAccessLog.h"
 #include "KHmacMd5.h"
 #include "KJsonValue.h"
 #include "KOutboxSmsSender.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KUtf8.h"
 
 namespace {
@@ -194,7 +194,7 @@ void KAccountService::SetSmsSender(std::unique_ptr<KSmsSender> sender) {
     m_pSender = std::move(sender);
 }
 
-int KAccountService::Open(const KServiceSettings& settings, const std::string& dataDir,
+int KAccountService::Open(const KServiceSettings& settings, const KStorage& storage,
                           std::string& error) {
     m_strKey = settings.Value(KHmacMd5::kKeySetting);
     if (m_strKey.empty()) {
@@ -202,9 +202,15 @@ int KAccountService::Open(const KServiceSettings& settings, const std::string& d
             std::string(KHmacMd5::kKeySetting) + " is not set (services.conf or the environment)";
         return 1;
     }
-    const std::string path = (std::filesystem::path(dataDir) / KAccountStore::kFileName).string();
-    if (m_store.Open(path) != KAccountStore::kStoreOk) {
-        error = path + ": " + m_store.LastError();
+    // Sign-ins on PostgreSQL wait mostly for their commits: several at once share the flush.
+    // SQLite has one writer whatever the connections.
+    const int connections = storage.IsShared() ? kSharedConnections : 1;
+    std::vector<std::unique_ptr<KSqlConnection>> pool;
+    for (int i = 0; i < connections && error.empty(); ++i)
+        pool.push_back(storage.Connect(KAccountStore::kFileName, error));
+    if (!error.empty() || m_store.Open(std::move(pool)) != KAccountStore::kStoreOk) {
+        error = storage.Describe(KAccountStore::kFileName) + ": " +
+                (error.empty() ? m_store.LastError() : error);
         return 1;
     }
     if (!m_pSender)

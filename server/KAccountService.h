@@ -69,7 +69,7 @@ public:
     void SetSmsSender(std::unique_ptr<KSmsSender> sender);
 
     const char* Name() const override { return "account"; }
-    int Open(const KServiceSettings& settings, const std::string& dataDir,
+    int Open(const KServiceSettings& settings, const KStorage& storage,
              std::string& error) override;
     void Register(httplib::Server& server) override;
 
@@ -91,6 +91,9 @@ public:
     static const char* Message(int ret);
 
 private:
+    // Connections to a shared database: each sign-in holds one while it runs.
+    static constexpr int kSharedConnections = 8;
+
     struct Call {
         const KJsonValue& body;
         const std::string& client;

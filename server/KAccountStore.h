@@ -1,14 +1,20 @@
-// The account service's SQLite database: accounts, sign-in tokens (only their SHA-256, with an
-// expiry), SMS codes (only their SHA-256) with the outbox of the built-in sender, and the QR-code
-// sign-ins waiting for their confirmation. Every statement is prepared with bound values. One
-// connection, serialised by a mutex: safe to call from the server's worker threads.
+// The account service's database: accounts, sign-in tokens (only their SHA-256, with an expiry),
+// SMS codes (only their SHA-256) with the outbox of the built-in sender, and the QR-code sign-ins
+// waiting for their confirmation. Every statement has bound values. Each call leases a connection
+// of its own from a pool: safe to call from the server's worker threads. Each check of a limit and
+// the write it allows are one transaction, so the limits hold for several servers on one database
+// too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-struct sqlite3;
+#include "KSqlConnection.h"
+#include "KSqlPool.h"
 
 class KAccountStore {
 public:
@@ -39,12 +45,12 @@ public:
     };
 
     KAccountStore() = default;
-    ~KAccountStore();
     KAccountStore(const KAccountStore&) = delete;
     KAccountStore& operator=(const KAccountStore&) = delete;
 
-    // Opens or creates the database in write-ahead-log mode; the reason in LastError.
-    int Open(const std::string& path);
+    // Takes the connections (at least one) and creates the tables where they are missing; the
+    // reason in LastError.
+    int Open(std::vector<std::unique_ptr<KSqlConnection>> connections);
     const std::string& LastError() const { return m_strLastError; }
 
     // The account of that kind and external id; a new one with the given open id, nickname and
@@ -91,15 +97,15 @@ public:
     int BindGuest(int64_t guestId, int64_t accountId);
 
 private:
-    int Fail(const char* what);
-    int ReadAccount(int64_t id, const std::string& kind, const std::string& externalId,
-                    Account& account);
-    int Exec(const char* sql);
+    static int ReadAccount(KSqlConnection& db, int64_t id, const std::string& kind,
+                           const std::string& externalId, Account& account);
+    // Runs work in one transaction, rolled back when work returns kStoreFailed and committed
+    // otherwise; work's result, or kStoreFailed when the transaction failed.
+    static int InTransaction(KSqlConnection& db, const std::function<int()>& work);
 
     static constexpr int64_t kSweepInterval = 60;
 
-    sqlite3* m_pDb = nullptr;
-    std::mutex m_mutex;
-    int64_t m_nLastSweep = 0;
+    KSqlPool m_pool;
+    std::atomic<int64_t> m_nLastSweep{0};
     std::string m_strLastError;
 };

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KUtf8.h"
 #include "RavikRecords.h"
 
@@ -33,7 +33,7 @@ bool HasOnlyText(const KDirectRavik::KBatchContent& content) {
 
 } // namespace
 
-int KCollectService::Open(const KServiceSettings& settings, const std::string& dataDir,
+int KCollectService::Open(const KServiceSettings& settings, const KStorage& storage,
                           std::string& error) {
     uint8_t mask = 0;
     const int maskResult = settings.ReportMask(mask);
@@ -51,9 +51,10 @@ int KCollectService::Open(const KServiceSettings& settings, const std::string& d
             return 1;
         }
     }
-    const std::string path = (std::filesystem::path(dataDir) / KCollectStore::kFileName).string();
-    if (m_store.Open(path, m_pReader->Tables()) != KCollectStore::kStoreOk) {
-        error = path + ": " + m_store.LastError();
+    std::unique_ptr<KSqlConnection> db = storage.Connect(KCollectStore::kFileName, error);
+    if (!db || m_store.Open(std::move(db), m_pReader->Tables()) != KCollectStore::kStoreOk) {
+        error = storage.Describe(KCollectStore::kFileName) + ": " +
+                (error.empty() ? m_store.LastError() : error);
         return 1;
     }
     return 0;

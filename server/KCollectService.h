@@ -21,7 +21,7 @@ public:
     static constexpr const char* kPath = "/c/v2/";
 
     const char* Name() const override { return "collect"; }
-    int Open(const KServiceSettings& settings, const std::string& dataDir,
+    int Open(const KServiceSettings& settings, const KStorage& storage,
              std::string& error) override;
     void Register(httplib::Server& server) override;
 

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "KDataFolder.h"
-
 using KDirectRavik::KBatchContent;
 using KDirectRavik::KReadKFMT;
 using KDirectRavik::KRecordValues;
@@ -28,12 +26,12 @@ bool IsPlainIdentifier(const std::string& name) {
     return true;
 }
 
-const char* ColumnType(const std::string& fieldType) {
+KSqlColumn ColumnOf(const std::string& fieldType) {
     if (fieldType == "string")
-        return "TEXT";
+        return KSqlColumn::kText;
     if (fieldType == "binary")
-        return "BLOB";
-    return "INTEGER";
+        return KSqlColumn::kBytes;
+    return KSqlColumn::kInteger;
 }
 
 bool HasColumn(const std::vector<std::string>& columns, const std::string& name) {
@@ -54,36 +52,10 @@ KCollectStore::~KCollectStore() {
     m_wake.notify_one();
     if (m_writer.joinable())
         m_writer.join();
-    for (auto& insert : m_mapInsert)
-        sqlite3_finalize(insert.second);
-    if (m_pDb)
-        sqlite3_close(m_pDb);
 }
 
-int KCollectStore::Fail(const char* what) {
-    m_strLastError = std::string(what) + ": " + (m_pDb ? sqlite3_errmsg(m_pDb) : "no database");
-    return kStoreFailed;
-}
-
-bool KCollectStore::Execute(const char* sql) {
-    return sqlite3_exec(m_pDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-int KCollectStore::Open(const std::string& path, const std::vector<KReadKFMT>& tables) {
-    std::string modeError;
-    if (!KDataFolder::PrepareDatabase(path, modeError)) {
-        m_strLastError = modeError;
-        return kStoreFailed;
-    }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &m_pDb, flags, nullptr) != SQLITE_OK)
-        return Fail("cannot open the database");
-    sqlite3_busy_timeout(m_pDb, 5000);
-    // With the write-ahead log, NORMAL makes every commit survive the end of the process,
-    // SIGKILL included, without an fsync per batch; a power failure may lose the last commits,
-    // which clients never send again anyway. FULL costs that fsync: about an eighth of the rate.
-    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=NORMAL"))
-        return Fail("cannot set up the write-ahead log");
+int KCollectStore::Open(std::unique_ptr<KSqlConnection> db, const std::vector<KReadKFMT>& tables) {
+    m_pDb = std::move(db);
     for (const KReadKFMT& table : tables) {
         if (CreateTable(table) != kStoreOk)
             return kStoreFailed;
@@ -94,10 +66,12 @@ int KCollectStore::Open(const std::string& path, const std::vector<KReadKFMT>& t
 
 int KCollectStore::CreateTable(const KReadKFMT& table) {
     std::vector<std::string> columns(std::begin(kPublicColumns), std::end(kPublicColumns));
-    std::string create = "CREATE TABLE IF NOT EXISTS \"" + table.TableName() +
-                         "\" (id INTEGER PRIMARY KEY, received_at INTEGER NOT NULL, "
-                         "sent_at INTEGER, device_id TEXT, install_time TEXT, tryno INTEGER, "
-                         "tid1 INTEGER, tid2 INTEGER";
+    const std::string integer = m_pDb->ColumnType(KSqlColumn::kInteger);
+    std::string create = "CREATE TABLE IF NOT EXISTS \"" + table.TableName() + "\" (id " +
+                         m_pDb->ColumnType(KSqlColumn::kIdentity) + ", received_at " + integer +
+                         " NOT NULL, sent_at " + integer +
+                         ", device_id TEXT, install_time TEXT, tryno " + integer + ", tid1 " +
+                         integer + ", tid2 " + integer;
     if (!IsPlainIdentifier(table.TableName())) {
         m_strLastError = "unusable table name " + table.TableName();
         return kStoreFailed;
@@ -108,13 +82,15 @@ int KCollectStore::CreateTable(const KReadKFMT& table) {
             return kStoreFailed;
         }
         columns.push_back(field.first);
-        create += ", \"" + field.first + "\" " + ColumnType(field.second);
+        create += ", \"" + field.first + "\" " + m_pDb->ColumnType(ColumnOf(field.second));
     }
     create += ")";
     const std::string index = "CREATE INDEX IF NOT EXISTS \"" + table.TableName() +
                               "_received\" ON \"" + table.TableName() + "\" (received_at)";
-    if (!Execute(create.c_str()) || !Execute(index.c_str()))
-        return Fail("cannot create the tables");
+    if (!m_pDb->CreateSchema(create + "; " + index)) {
+        m_strLastError = m_pDb->LastError();
+        return kStoreFailed;
+    }
 
     std::string insert = "INSERT INTO \"" + table.TableName() + "\" (";
     std::string placeholders;
@@ -122,58 +98,51 @@ int KCollectStore::CreateTable(const KReadKFMT& table) {
         insert += (i ? ", \"" : "\"") + columns[i] + "\"";
         placeholders += i ? ", ?" : "?";
     }
-    insert += ") VALUES (" + placeholders + ")";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pDb, insert.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        return Fail("cannot prepare the insert");
-    m_mapInsert[table.TableId()] = statement;
+    m_mapInsert[table.TableId()] = insert + ") VALUES (" + placeholders + ")";
     return kStoreOk;
 }
 
-int KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValues& record,
-                                int64_t receivedAt) {
-    sqlite3_stmt* statement = m_mapInsert.at(record.m_pTable->TableId());
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    const std::string device = content.m_public.DeviceIdText();
-    const std::string& install = content.m_public.m_strInstallTime;
-    int column = 1;
-    sqlite3_bind_int64(statement, column++, receivedAt);
-    sqlite3_bind_int64(statement, column++, content.m_nSentAt);
-    sqlite3_bind_text(statement, column++, device.data(), static_cast<int>(device.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, column++, install.data(), static_cast<int>(install.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, column++, content.m_public.m_nTryNo);
-    sqlite3_bind_int64(statement, column++, content.m_public.m_nTid1);
-    sqlite3_bind_int64(statement, column++, content.m_public.m_nTid2);
+bool KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValues& record,
+                                 int64_t receivedAt) {
+    KSqlQuery insert(m_mapInsert.at(record.m_pTable->TableId()));
+    insert.Bind(receivedAt)
+        .Bind(content.m_nSentAt)
+        .Bind(content.m_public.DeviceIdText())
+        .Bind(content.m_public.m_strInstallTime)
+        .Bind(content.m_public.m_nTryNo)
+        .Bind(content.m_public.m_nTid1)
+        .Bind(content.m_public.m_nTid2);
     const auto& fields = record.m_pTable->Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto& value = record.m_vecValues[i];
-        const int size = static_cast<int>(value.m_strBytes.size());
         if (value.m_bIsNumber)
-            sqlite3_bind_int64(statement, column++, value.m_nNumber);
+            insert.Bind(value.m_nNumber);
         else if (fields[i].second == "binary")
-            sqlite3_bind_blob(statement, column++, value.m_strBytes.data(), size, SQLITE_TRANSIENT);
+            insert.BindBytes(value.m_strBytes);
         else
-            sqlite3_bind_text(statement, column++, value.m_strBytes.data(), size, SQLITE_TRANSIENT);
+            insert.Bind(value.m_strBytes);
     }
-    return sqlite3_step(statement) == SQLITE_DONE ? kStoreOk : Fail("cannot insert a record");
+    return m_pDb->Run(insert).Ok();
 }
 
-int KCollectStore::Commit(const KBatchContent& content, int64_t receivedAt) {
-    if (!Execute("BEGIN IMMEDIATE"))
-        return Fail("cannot begin a transaction");
+int KCollectStore::Commit(const std::deque<Job*>& jobs) {
     int result = kStoreOk;
-    for (const KRecordValues& record : content.m_vecRecords) {
-        result = InsertRecord(content, record, receivedAt);
-        if (result != kStoreOk)
-            break;
-    }
-    if (result == kStoreOk && !Execute("COMMIT"))
-        result = Fail("cannot commit");
+    const bool done = m_pDb->Transact([&] {
+        result = kStoreOk;
+        for (const Job* job : jobs) {
+            for (const KRecordValues& record : job->content->m_vecRecords) {
+                if (!InsertRecord(*job->content, record, job->receivedAt)) {
+                    result = kStoreFailed;
+                    return KSqlEnd::kRollback;
+                }
+            }
+        }
+        return KSqlEnd::kCommit;
+    });
+    if (!done)
+        result = kStoreFailed;
     if (result != kStoreOk)
-        Execute("ROLLBACK");
+        m_strLastError = m_pDb->LastError();
     return result;
 }
 
@@ -186,11 +155,18 @@ void KCollectStore::WriteJobs() {
         std::deque<Job*> jobs;
         jobs.swap(m_queue);
         lock.unlock();
-        for (Job* job : jobs) {
-            const int result = Commit(*job->content, job->receivedAt);
-            if (result != kStoreOk)
-                job->error = m_strLastError;
-            job->done.set_value(result);
+        // A batch that fails must not take the others down with it: then each is committed on
+        // its own and answered for itself.
+        if (jobs.size() > 1 && Commit(jobs) == kStoreOk) {
+            for (Job* job : jobs)
+                job->done.set_value(kStoreOk);
+        } else {
+            for (Job* job : jobs) {
+                const int result = Commit({job});
+                if (result != kStoreOk)
+                    job->error = m_strLastError;
+                job->done.set_value(result);
+            }
         }
         lock.lock();
     }

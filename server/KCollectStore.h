@@ -1,10 +1,12 @@
-// The collection database: one SQLite table per record table, one row per record with the
-// public block's values and the receiving time. A batch is stored in one transaction, so it is
+// The collection database: one table per record table, one row per record with the public
+// block's values and the receiving time. A batch is stored in one transaction, so it is
 // there completely or not at all.
 //
 // One writer thread commits the batches in the order they arrive. Request threads queue their
 // batch and wait for its commit; a plain mutex let a few threads take turns while others waited
-// for hundreds of milliseconds.
+// for hundreds of milliseconds. The batches that queued up during one commit go into the next
+// one together: a database that flushes each commit to disk (PostgreSQL) pays that flush once for
+// all of them.
 #pragma once
 
 #include <condition_variable>
@@ -12,15 +14,14 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "KBatchReader.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "KSqlConnection.h"
 
 class KCollectStore {
 public:
@@ -42,12 +43,14 @@ public:
     KCollectStore(const KCollectStore&) = delete;
     KCollectStore& operator=(const KCollectStore&) = delete;
 
-    // Opens or creates the database in write-ahead-log mode with a table for each record table.
-    int Open(const std::string& path, const std::vector<KDirectRavik::KReadKFMT>& tables);
+    // Takes the connection and creates a table for each record table where it is missing.
+    int Open(std::unique_ptr<KSqlConnection> db,
+             const std::vector<KDirectRavik::KReadKFMT>& tables);
     // Safe to call from several threads; returns after the commit (or the failure).
     int Store(const KDirectRavik::KBatchContent& content, int64_t receivedAt, std::string& error);
 
-    // Records per table and receiving day (UTC), read without writing to the database.
+    // Records per table and receiving day (UTC) in the SQLite file at path, read without writing
+    // to it.
     static int CountByDay(const std::string& path,
                           const std::vector<KDirectRavik::KReadKFMT>& tables,
                           std::vector<DayCount>& counts, std::string& error);
@@ -64,15 +67,15 @@ private:
     };
 
     void WriteJobs();
-    int Commit(const KDirectRavik::KBatchContent& content, int64_t receivedAt);
-    int Fail(const char* what);
+    // The jobs' batches in one transaction; kStoreFailed stores none of them.
+    int Commit(const std::deque<Job*>& jobs);
     int CreateTable(const KDirectRavik::KReadKFMT& table);
-    int InsertRecord(const KDirectRavik::KBatchContent& content,
-                     const KDirectRavik::KRecordValues& record, int64_t receivedAt);
-    bool Execute(const char* sql);
+    bool InsertRecord(const KDirectRavik::KBatchContent& content,
+                      const KDirectRavik::KRecordValues& record, int64_t receivedAt);
 
-    sqlite3* m_pDb = nullptr;
-    std::map<uint16_t, sqlite3_stmt*> m_mapInsert;
+    std::unique_ptr<KSqlConnection> m_pDb;
+    // Table id → its insert statement.
+    std::map<uint16_t, std::string> m_mapInsert;
     std::string m_strLastError;
 
     std::mutex m_queueMutex;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "KHttpFront.h"
+#include "KStorage.h"
 
 KQorvexServer::KQorvexServer(const KServerLimits& limits)
     : m_pHttp(std::make_unique<KHttpFront>(limits, m_log)) {}
@@ -21,17 +22,17 @@ bool KQorvexServer::UseTls(const std::string& certificateFile, const std::string
     return true;
 }
 
-int KQorvexServer::Start(const KServiceSettings& settings, const std::string& dataDir,
+int KQorvexServer::Start(const KServiceSettings& settings, const KStorage& storage,
                          const std::string& host, int port, std::string& error) {
     for (const auto& service : m_vecServices) {
         std::string reason;
-        if (service->Open(settings, dataDir, reason) != 0) {
+        if (service->Open(settings, storage, reason) != 0) {
             error = std::string(service->Name()) + ": " + reason;
             return 1;
         }
         service->Register(*m_pHttp);
     }
-    if (!m_log.Open((std::filesystem::path(dataDir) / kAccessLogName).string(), error))
+    if (!m_log.Open((std::filesystem::path(storage.DataDir()) / kAccessLogName).string(), error))
         return 1;
     m_nBoundPort = m_pHttp->Bind(host, port);
     if (m_nBoundPort <= 0) {

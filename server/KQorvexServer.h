@@ -13,6 +13,7 @@
 
 class KHttpFront;
 class KServiceSettings;
+class KStorage;
 
 class KQorvexServer {
 public:
@@ -27,9 +28,9 @@ public:
     void AddService(std::unique_ptr<KServerService> service);
     // Serves HTTPS instead of HTTP; before Start. False with a reason when the files are unusable.
     bool UseTls(const std::string& certificateFile, const std::string& keyFile, std::string& error);
-    // Opens every service and the access log and binds; port 0 takes a free port. Non-zero with
-    // a reason on error.
-    int Start(const KServiceSettings& settings, const std::string& dataDir, const std::string& host,
+    // Opens every service on the storage, the access log in its data folder, and binds; port 0
+    // takes a free port. Non-zero with a reason on error.
+    int Start(const KServiceSettings& settings, const KStorage& storage, const std::string& host,
               int port, std::string& error);
     int BoundPort() const { return m_nBoundPort; }
     // Serves until Stop, then ends what is in flight within the limits' grace time; false when

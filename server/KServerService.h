@@ -1,5 +1,6 @@
-// One back-end service of qorvex-server: it prepares its storage under the data folder and
-// registers its routes. The server runs the services chosen on its command line side by side.
+// One back-end service of qorvex-server: it prepares its storage, a SQLite file in the data
+// folder or the shared database, and registers its routes. The server runs the services chosen on
+// its command line side by side.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ class Server;
 }
 
 class KServiceSettings;
+class KStorage;
 
 class KServerService {
 public:
@@ -16,7 +18,7 @@ public:
 
     virtual const char* Name() const = 0;
     // Non-zero (with a reason in error) keeps the server from starting.
-    virtual int Open(const KServiceSettings& settings, const std::string& dataDir,
+    virtual int Open(const KServiceSettings& settings, const KStorage& storage,
                      std::string& error) = 0;
     virtual void Register(httplib::Server& server) = 0;
 };

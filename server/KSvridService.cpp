@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "KJsonValue.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KSvridFrame.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::string NewIdentifier() {
 
 } // namespace
 
-int KSvridService::Open(const KServiceSettings& settings, const std::string& dataDir,
+int KSvridService::Open(const KServiceSettings& settings, const KStorage& storage,
                         std::string& error) {
     m_strKey = settings.Value(KSvridFrame::kKeySetting);
     if (m_strKey.empty()) {
@@ -46,9 +46,10 @@ int KSvridService::Open(const KServiceSettings& settings, const std::string& dat
         error = std::string(KSvridFrame::kKeySetting) + " is not 16 characters";
         return 1;
     }
-    const std::string path = (std::filesystem::path(dataDir) / KSvridStore::kFileName).string();
-    if (m_store.Open(path) != KSvridStore::kStoreOk) {
-        error = path + ": " + m_store.LastError();
+    std::unique_ptr<KSqlConnection> db = storage.Connect(KSvridStore::kFileName, error);
+    if (!db || m_store.Open(std::move(db)) != KSvridStore::kStoreOk) {
+        error = storage.Describe(KSvridStore::kFileName) + ": " +
+                (error.empty() ? m_store.LastError() : error);
         return 1;
     }
     return 0;

@@ -35,7 +35,7 @@ public:
     };
 
     const char* Name() const override { return "svrid"; }
-    int Open(const KServiceSettings& settings, const std::string& dataDir,
+    int Open(const KServiceSettings& settings, const KStorage& storage,
              std::string& error) override;
     void Register(httplib::Server& server) override;
 

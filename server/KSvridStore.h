@@ -1,13 +1,13 @@
-// The server identifiers issued so far: one SQLite row per identifier with the time it was
-// issued (seconds since 1970-01-01 UTC). An identifier is unique; issuing one twice fails.
+// The server identifiers issued so far: one row per identifier with the time it was issued
+// (seconds since 1970-01-01 UTC). An identifier is unique; issuing one twice fails.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "KSqlConnection.h"
 
 class KSvridStore {
 public:
@@ -19,12 +19,11 @@ public:
     static constexpr const char* kFileName = "svrid.sqlite3";
 
     KSvridStore() = default;
-    ~KSvridStore();
     KSvridStore(const KSvridStore&) = delete;
     KSvridStore& operator=(const KSvridStore&) = delete;
 
-    // Opens or creates the database in write-ahead-log mode.
-    int Open(const std::string& path);
+    // Takes the connection and creates the table where it is missing.
+    int Open(std::unique_ptr<KSqlConnection> db);
     // Safe to call from several threads.
     int Record(const std::string& identifier, int64_t issuedAt, std::string& error);
 
@@ -32,10 +31,7 @@ public:
     const std::string& LastError() const { return m_strLastError; }
 
 private:
-    int Fail(const char* what);
-
-    sqlite3* m_pDb = nullptr;
-    sqlite3_stmt* m_pInsert = nullptr;
+    std::unique_ptr<KSqlConnection> m_pDb;
     std::mutex m_mutex;
     std::string m_strLastError;
 };

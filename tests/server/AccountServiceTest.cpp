@@ -1,15 +1,14 @@
 // The account service over real HTTP: a running qorvex-server --account for the signed paths,
 // the tokens, the SMS codes, binding, avatars and hostile requests; the service in this process
-// with a stand-in provider for the WeChat and Apple sign-ins and the QR-code hook.
+// with a stand-in provider for the WeChat and Apple sign-ins and the QR-code hook. Each on every
+// backend of the test program.
 #include <gtest/gtest.h>
-
-#include <httplib.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +21,9 @@
 #include "KJsonValue.h"
 #include "KQorvexServer.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "ServerProcess.h"
+#include "TestDatabase.h"
 #include "TestSupport.h"
 
 namespace {
@@ -45,20 +46,6 @@ std::string UserInfoBody(const std::string& token) {
     return R"({"common":{"token":)" + KJsonValue::Quote(token) + R"(,"server_id":""}})";
 }
 
-std::string Count(const std::string& database, const std::string& table) {
-    return QueryRows(database, "SELECT count(*) FROM " + table).at(0).at(0);
-}
-
-// Changes the database under the running server, as time passing would have.
-bool Execute(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    sqlite3_busy_timeout(db, 5000);
-    done = done && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return done;
-}
-
 // Every file of the folder, as one text, to look for what must not be stored.
 std::string FolderBytes(const std::string& folder) {
     std::string all;
@@ -69,23 +56,32 @@ std::string FolderBytes(const std::string& folder) {
     return all;
 }
 
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        if (!m_db.Unavailable().empty())
+            GTEST_SKIP() << m_db.Unavailable();
         setenv(KHmacMd5::kKeySetting, kKey.c_str(), 1);
-        ASSERT_TRUE(m_server.Start("", {"--account"})) << "exit " << m_server.ExitStatus();
+        std::vector<std::string> arguments = {"--account"};
+        for (const std::string& argument : m_db.ServerArguments())
+            arguments.push_back(argument);
+        ASSERT_TRUE(m_server.Start("", arguments)) << "exit " << m_server.ExitStatus();
     }
 
     AccountAnswer Post(const std::string& path, const std::string& body) {
         return PostSigned(m_server.Port(), path, body, kKey);
     }
 
-    std::string Database() const { return m_server.DataDir() + "/account.sqlite3"; }
+    std::string Count(const std::string& table) {
+        return m_db.Query("SELECT count(*) FROM " + table).at(0).at(0);
+    }
+    // Changes the database under the running server, as time passing would have.
+    bool Execute(const std::string& sql) { return m_db.Execute(sql); }
 
     // The last code the built-in sender put into the outbox for the number.
     std::string OutboxCode(const std::string& phone) {
-        const auto rows = QueryRows(Database(), "SELECT code FROM sms_outbox WHERE phone = '" +
-                                                    phone + "' ORDER BY id DESC LIMIT 1");
+        const auto rows = m_db.Query("SELECT code FROM sms_outbox WHERE phone = '" + phone +
+                                     "' ORDER BY id DESC LIMIT 1");
         return rows.empty() ? std::string() : rows[0].at(0);
     }
 
@@ -98,9 +94,13 @@ protected:
     }
 
     ServerProcess m_server;
+    TestDatabase m_db{GetParam(), m_server.DataDir(), "account.sqlite3"};
 };
 
-TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
+INSTANTIATE_TEST_SUITE_P(Backends, AccountServiceTest, ::testing::ValuesIn(TestedBackends()),
+                         BackendName);
+
+TEST_P(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     const AccountAnswer first = Post("/account/login/tourist", TouristBody("DEVICE-A"));
     ASSERT_EQ(first.status, 200) << first.body;
     EXPECT_EQ(first.ret, 0);
@@ -146,10 +146,10 @@ TEST_F(AccountServiceTest, GuestTokensAreIssuedRefreshedAndRevoked) {
     const std::string stored = FolderBytes(m_server.DataDir());
     for (const std::string& issued : {token, fresh})
         EXPECT_EQ(stored.find(issued), std::string::npos) << "tokens are kept only hashed";
-    EXPECT_EQ(Count(Database(), "accounts"), "2");
+    EXPECT_EQ(Count("accounts"), "2");
 }
 
-TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
+TEST_P(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
     const std::string body = TouristBody("REPLAYED-DEVICE");
     std::vector<std::string> tokens;
     for (int i = 0; i < 25; ++i) {
@@ -162,7 +162,7 @@ TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
         EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(tokens[i])).ret,
                   i + live < tokens.size() ? KAccountService::kRetBadToken : 0)
             << "token " << i;
-    EXPECT_EQ(Count(Database(), "tokens"), std::to_string(live));
+    EXPECT_EQ(Count("tokens"), std::to_string(live));
     const AccountAnswer other = Post("/account/login/tourist", TouristBody("ANOTHER-DEVICE"));
     EXPECT_EQ(Post("/usermix/compatible/user_info",
                    UserInfoBody(other.Text({"data", "token_info", "token"})))
@@ -173,7 +173,7 @@ TEST_F(AccountServiceTest, ReplayedSignInsKeepOnlyTheNewestTokensLive) {
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
-TEST_F(AccountServiceTest, WrongCodesCountForTheNumberAndTheDayNotTheCode) {
+TEST_P(AccountServiceTest, WrongCodesCountForTheNumberAndTheDayNotTheCode) {
     const std::string phone = "13900139000";
     const std::string other = "13700137000";
     auto send = [&](const std::string& number) {
@@ -193,18 +193,18 @@ TEST_F(AccountServiceTest, WrongCodesCountForTheNumberAndTheDayNotTheCode) {
     EXPECT_EQ(login(phone, first), KAccountService::kRetBadCode) << "no tries left today";
 
     // A minute later the guesser asks for a new code.
-    ASSERT_TRUE(Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
-                                        std::to_string(KAccountService::kCodeInterval + 1)));
+    ASSERT_TRUE(Execute("UPDATE sms_codes SET issued_at = issued_at - " +
+                        std::to_string(KAccountService::kCodeInterval + 1)));
     ASSERT_EQ(send(phone), 0);
     const std::string second = OutboxCode(phone);
     ASSERT_EQ(second.size(), 6u);
     EXPECT_EQ(login(phone, second), KAccountService::kRetBadCode) << "still no tries left today";
     EXPECT_EQ(login(other, OutboxCode(other)), 0) << "other numbers keep their tries";
-    EXPECT_EQ(Count(Database(), "accounts"), "1");
+    EXPECT_EQ(Count("accounts"), "1");
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
-TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
+TEST_P(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
     const std::string phone = "13800138000";
     const AccountAnswer sent =
         Post("/sms/send_code", R"({"common":{},"phone_number":")" + phone + R"("})");
@@ -216,7 +216,7 @@ TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
     const AccountAnswer tooSoon =
         Post("/sms/send_code", R"({"common":{},"phone_number":")" + phone + R"("})");
     EXPECT_EQ(tooSoon.ret, KAccountService::kRetTooSoon);
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
+    EXPECT_EQ(Count("sms_outbox"), "1");
 
     auto login = [&](const std::string& number, const std::string& tried) {
         return Post("/account/login/phone", R"({"common":{},"phone_number":")" + number +
@@ -247,26 +247,24 @@ TEST_F(AccountServiceTest, SmsCodesAreRateLimitedAndGoodOnce) {
                   KAccountService::kRetBadRequest)
             << number;
     // The used code has left the outbox; the other number's, wrongly tried, waits to expire.
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
-    EXPECT_EQ(Count(Database(), "accounts"), "1");
+    EXPECT_EQ(Count("sms_outbox"), "1");
+    EXPECT_EQ(Count("accounts"), "1");
 }
 
-TEST_F(AccountServiceTest, ANumberGetsOnlySoManyCodesADayAndTheOutboxForgetsThem) {
+TEST_P(AccountServiceTest, ANumberGetsOnlySoManyCodesADayAndTheOutboxForgetsThem) {
     const std::string phone = "13600136000";
     auto send = [&](const std::string& number) {
         return Post("/sms/send_code", R"({"common":{},"phone_number":")" + number + R"("})").ret;
     };
     auto aMinuteLater = [&] {
-        return Execute(Database(), "UPDATE sms_codes SET issued_at = issued_at - " +
-                                       std::to_string(KAccountService::kCodeInterval + 1));
+        return Execute("UPDATE sms_codes SET issued_at = issued_at - " +
+                       std::to_string(KAccountService::kCodeInterval + 1));
     };
     std::string last;
     for (int i = 0; i < KAccountService::kCodesPerDay; ++i) {
         ASSERT_EQ(send(phone), 0) << "code " << i;
         EXPECT_EQ(
-            QueryRows(Database(), "SELECT count(*) FROM sms_outbox WHERE phone = '" + phone + "'")
-                .at(0)
-                .at(0),
+            m_db.Query("SELECT count(*) FROM sms_outbox WHERE phone = '" + phone + "'").at(0).at(0),
             "1")
             << "only the newest code is readable";
         last = OutboxCode(phone);
@@ -282,14 +280,14 @@ TEST_F(AccountServiceTest, ANumberGetsOnlySoManyCodesADayAndTheOutboxForgetsThem
               0);
     EXPECT_EQ(OutboxCode(phone), "") << "a used code leaves the outbox";
     // An expired code leaves it with the next code sent to any number.
-    ASSERT_TRUE(Execute(Database(), "UPDATE sms_outbox SET created_at = created_at - " +
-                                        std::to_string(KAccountService::kCodeLifetime)));
+    ASSERT_TRUE(Execute("UPDATE sms_outbox SET created_at = created_at - " +
+                        std::to_string(KAccountService::kCodeLifetime)));
     ASSERT_EQ(send("13400134000"), 0);
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "1");
+    EXPECT_EQ(Count("sms_outbox"), "1");
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
-TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
+TEST_P(AccountServiceTest, GuestBindingAndAvatars) {
     const std::string device = "0123456789ABCDEF0123456789ABCDEF";
     const AccountAnswer guest = Post("/account/login/tourist", TouristBody(device));
     const std::string guestToken = guest.Text({"data", "token_info", "token"});
@@ -334,9 +332,7 @@ TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
     for (const Refusal& refusal : refusals)
         EXPECT_EQ(Post("/api/sdk/bind_tourist_user", refusal.body).ret, refusal.ret)
             << refusal.name;
-    EXPECT_EQ(QueryRows(Database(), "SELECT count(*) FROM accounts WHERE bound_to IS NOT NULL")
-                  .at(0)
-                  .at(0),
+    EXPECT_EQ(m_db.Query("SELECT count(*) FROM accounts WHERE bound_to IS NOT NULL").at(0).at(0),
               "1");
 
     const AccountAnswer catalogue = Post("/account/avatar/list", R"({"common":{}})");
@@ -369,7 +365,7 @@ TEST_F(AccountServiceTest, GuestBindingAndAvatars) {
               KAccountService::kRetBadToken);
 }
 
-TEST_F(AccountServiceTest, ThirdPartySignInsNeedAProvider) {
+TEST_P(AccountServiceTest, ThirdPartySignInsNeedAProvider) {
     const std::pair<const char*, std::string> requests[] = {
         {"/account/login/wx_h5", R"({"common":{"code":"wx-code"}})"},
         {"/account/login/apple", R"({"common":{},"apple_id":"a@b.c","code":"x"})"},
@@ -382,13 +378,13 @@ TEST_F(AccountServiceTest, ThirdPartySignInsNeedAProvider) {
         EXPECT_EQ(answer.ret, KAccountService::kRetNoProvider) << path;
         EXPECT_EQ(answer.msg, "未配置第三方登录") << path;
     }
-    EXPECT_EQ(Count(Database(), "accounts"), "0");
+    EXPECT_EQ(Count("accounts"), "0");
 }
 
 // Hostile and damaged requests are refused, store nothing and leave the service answering.
 // Each route takes only the body its operation sends: a body signed for one operation changes
 // nothing when it is sent to another.
-TEST_F(AccountServiceTest, BodiesOfOtherOperationsAreRefused) {
+TEST_P(AccountServiceTest, BodiesOfOtherOperationsAreRefused) {
     const AccountAnswer guest = Post("/account/login/tourist", TouristBody("SHAPE-DEVICE"));
     const std::string token = guest.Text({"data", "token_info", "token"});
     const std::string openId = guest.Text({"data", "user_info", "open_id"});
@@ -414,13 +410,13 @@ TEST_F(AccountServiceTest, BodiesOfOtherOperationsAreRefused) {
     }
     EXPECT_EQ(Post("/usermix/compatible/user_info", UserInfoBody(token)).ret, 0)
         << "the token was neither refreshed nor revoked";
-    EXPECT_EQ(Count(Database(), "tokens"), "1");
-    EXPECT_EQ(Count(Database(), "accounts"), "1");
-    EXPECT_EQ(Count(Database(), "sms_outbox"), "0");
+    EXPECT_EQ(Count("tokens"), "1");
+    EXPECT_EQ(Count("accounts"), "1");
+    EXPECT_EQ(Count("sms_outbox"), "0");
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
-TEST_F(AccountServiceTest, OneClientAddressGetsOnlySoManyCodesADay) {
+TEST_P(AccountServiceTest, OneClientAddressGetsOnlySoManyCodesADay) {
     auto send = [this](int i) {
         return Post("/sms/send_code",
                     R"({"common":{},"phone_number":"1370000)" + std::to_string(1000 + i) + R"("})")
@@ -430,15 +426,15 @@ TEST_F(AccountServiceTest, OneClientAddressGetsOnlySoManyCodesADay) {
     for (int i = 0; i < cap; ++i)
         ASSERT_EQ(send(i), 0) << "number " << i;
     EXPECT_EQ(send(cap), KAccountService::kRetTooSoon) << "a fresh number, the same address";
-    EXPECT_EQ(Count(Database(), "sms_outbox"), std::to_string(cap));
+    EXPECT_EQ(Count("sms_outbox"), std::to_string(cap));
 
     // The day's sends counted for another address: this one may send again.
-    ASSERT_TRUE(Execute(Database(), "UPDATE sms_clients SET client = '198.51.100.7'"));
+    ASSERT_TRUE(Execute("UPDATE sms_clients SET client = '198.51.100.7'"));
     EXPECT_EQ(send(cap + 1), 0);
     EXPECT_EQ(m_server.Stop(), 0);
 }
 
-TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
+TEST_P(AccountServiceTest, RefusesHostileRequestsCleanly) {
     const std::string body = TouristBody("HOSTILE-DEVICE");
     const std::string signature = KHmacMd5::Hex(kKey, body.data(), body.size());
     std::string changed = body;
@@ -490,16 +486,58 @@ TEST_F(AccountServiceTest, RefusesHostileRequestsCleanly) {
             PostAccount(m_server.Port(), "/account/login/tourist", c.body, c.signature);
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_EQ(answer.ret, c.ret) << c.name << ": " << answer.body;
-        EXPECT_EQ(Count(Database(), "accounts"), "0") << c.name;
-        EXPECT_EQ(Count(Database(), "tokens"), "0") << c.name;
+        EXPECT_EQ(Count("accounts"), "0") << c.name;
+        EXPECT_EQ(Count("tokens"), "0") << c.name;
         ASSERT_EQ(PostAccount(m_server.Port(), "/account/refresh", "{}", sign("{}")).status, 404)
             << "still answering after " << c.name;
     }
     const AccountAnswer accepted =
         PostAccount(m_server.Port(), "/account/login/tourist", body, upper);
     EXPECT_EQ(accepted.ret, 0) << "either case of hexadecimal digits";
-    EXPECT_EQ(Count(Database(), "accounts"), "1");
+    EXPECT_EQ(Count("accounts"), "1");
     EXPECT_EQ(m_server.Stop(), 0);
+}
+
+// A SQLite database of an earlier version, whose tokens had no id of their own: its tokens stay
+// good, and the bound on live tokens still revokes the oldest first.
+TEST(AccountStoreUpgrade, TokensOfAnEarlierDatabaseStayGoodOldestFirst) {
+    setenv(KHmacMd5::kKeySetting, kKey.c_str(), 1);
+    ServerProcess first;
+    ASSERT_TRUE(first.Start("", {"--account"}));
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 3; ++i)
+        tokens.push_back(
+            PostSigned(first.Port(), "/account/login/tourist", TouristBody("UPGRADED-DEVICE"), kKey)
+                .Text({"data", "token_info", "token"}));
+    ASSERT_EQ(first.Stop(), 0);
+    TestDatabase db(Backend::kSqlite, first.DataDir(), "account.sqlite3");
+    ASSERT_TRUE(db.Execute(
+        "CREATE TABLE earlier (token_hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL "
+        "REFERENCES accounts(id), issued_at INTEGER NOT NULL, expires_at INTEGER NOT NULL);"
+        "INSERT INTO earlier SELECT token_hash, account_id, issued_at, expires_at FROM tokens "
+        "ORDER BY id; DROP TABLE tokens; ALTER TABLE earlier RENAME TO tokens;"
+        "CREATE INDEX tokens_expiry ON tokens (expires_at);"
+        "CREATE INDEX tokens_account ON tokens (account_id)"));
+
+    ServerProcess second(first.DataDir());
+    ASSERT_TRUE(second.Start("", {"--account"})) << "exit " << second.ExitStatus();
+    auto live = [&](const std::string& token) {
+        return PostSigned(second.Port(), "/usermix/compatible/user_info", UserInfoBody(token), kKey)
+                   .ret == 0;
+    };
+    for (const std::string& token : tokens)
+        EXPECT_TRUE(live(token));
+    const size_t more = KAccountStore::kMaxLiveTokens - tokens.size() + 1;
+    for (size_t i = 0; i < more; ++i)
+        ASSERT_EQ(PostSigned(second.Port(), "/account/login/tourist",
+                             TouristBody("UPGRADED-DEVICE"), kKey)
+                      .ret,
+                  0);
+    EXPECT_FALSE(live(tokens[0])) << "the oldest went first";
+    EXPECT_TRUE(live(tokens[1]));
+    EXPECT_EQ(db.Query("SELECT count(id) FROM tokens").at(0).at(0),
+              std::to_string(KAccountStore::kMaxLiveTokens));
+    EXPECT_EQ(second.Stop(), 0);
 }
 
 // A provider that accepts the codes "good-wx" and "good-apple".
@@ -519,9 +557,11 @@ public:
     }
 };
 
-class AccountProviderTest : public ::testing::Test {
+class AccountProviderTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        if (!m_db.Unavailable().empty())
+            GTEST_SKIP() << m_db.Unavailable();
         setenv(KHmacMd5::kKeySetting, kKey.c_str(), 1);
         auto service = std::make_unique<KAccountService>();
         m_pService = service.get();
@@ -530,7 +570,9 @@ protected:
         KServiceSettings settings;
         settings.Load();
         std::string error;
-        ASSERT_EQ(m_server.Start(settings, m_folder.Path().string(), "127.0.0.1", 0, error), 0)
+        ASSERT_EQ(m_server.Start(settings, KStorage(m_folder.Path().string(), m_db.Url()),
+                                 "127.0.0.1", 0, error),
+                  0)
             << error;
         m_thread = std::thread([this] { m_server.Run(); });
         while (!m_server.IsRunning())
@@ -538,6 +580,8 @@ protected:
     }
 
     void TearDown() override {
+        if (!m_thread.joinable())
+            return;
         m_server.Stop();
         m_thread.join();
     }
@@ -547,12 +591,16 @@ protected:
     }
 
     qorvex::test::TempDir m_folder;
+    TestDatabase m_db{GetParam(), m_folder.Path().string(), "account.sqlite3"};
     KQorvexServer m_server;
     KAccountService* m_pService = nullptr;
     std::thread m_thread;
 };
 
-TEST_F(AccountProviderTest, QrCodeReportsTheTokenOnceConfirmed) {
+INSTANTIATE_TEST_SUITE_P(Backends, AccountProviderTest, ::testing::ValuesIn(TestedBackends()),
+                         BackendName);
+
+TEST_P(AccountProviderTest, QrCodeReportsTheTokenOnceConfirmed) {
     const AccountAnswer issued =
         Post("/account/wx/official_account/login_qrcode", TouristBody("QR-DEVICE"));
     ASSERT_EQ(issued.ret, 0) << issued.body;
@@ -588,7 +636,7 @@ TEST_F(AccountProviderTest, QrCodeReportsTheTokenOnceConfirmed) {
               KAccountService::kRetProviderRefused);
 }
 
-TEST_F(AccountProviderTest, AppleSignInGoesThroughTheProvider) {
+TEST_P(AccountProviderTest, AppleSignInGoesThroughTheProvider) {
     const std::string good = R"({"common":{},"apple_id":"me@icloud.invalid","code":"good-apple"})";
     const AccountAnswer first = Post("/account/login/apple", good);
     ASSERT_EQ(first.ret, 0) << first.body;

@@ -11,6 +11,7 @@
 #include "CollectClient.h"
 #include "RavikRecords.h"
 #include "ServerProcess.h"
+#include "TestDatabase.h"
 #include "TestSupport.h"
 
 namespace {
@@ -30,10 +31,16 @@ std::string UtcDay(std::time_t seconds) {
     return text;
 }
 
-class CollectServiceTest : public ::testing::Test {
+class CollectServiceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_server.Start(kMaskSetting)) << "exit status " << m_server.ExitStatus();
+        if (!m_db.Unavailable().empty())
+            GTEST_SKIP() << m_db.Unavailable();
+        std::vector<std::string> arguments = {"--collect"};
+        for (const std::string& argument : m_db.ServerArguments())
+            arguments.push_back(argument);
+        ASSERT_TRUE(m_server.Start(kMaskSetting, arguments))
+            << "exit status " << m_server.ExitStatus();
         m_values.SetDeviceId(kDevice);
         m_values.SetInstallTime(1712345678);
     }
@@ -44,17 +51,21 @@ protected:
 
     int Post(const std::string& body) { return PostBatch(m_server.Port(), body); }
 
-    Rows Query(const std::string& sql) { return QueryRows(m_server.Database(), sql); }
+    Rows Query(const std::string& sql) { return m_db.Query(sql); }
 
     std::string Count(const char* table) {
         return Query(std::string("SELECT count(*) FROM ") + table).at(0).at(0);
     }
 
     ServerProcess m_server;
+    TestDatabase m_db{GetParam(), m_server.DataDir(), "collect.sqlite3"};
     KDirectRavik::KPublicValues m_values;
 };
 
-TEST_F(CollectServiceTest, StoresEachRecordWithThePublicValues) {
+INSTANTIATE_TEST_SUITE_P(Backends, CollectServiceTest, ::testing::ValuesIn(TestedBackends()),
+                         BackendName);
+
+TEST_P(CollectServiceTest, StoresEachRecordWithThePublicValues) {
     const std::time_t before = std::time(nullptr);
     const std::string feedback = "解压后中文文件名乱码，请尽快修复！\n第二行";
     const std::string contact = "微信：qorvex_用户";
@@ -96,6 +107,9 @@ TEST_F(CollectServiceTest, StoresEachRecordWithThePublicValues) {
     ASSERT_EQ(feedbackRows.size(), 1u);
     EXPECT_EQ(feedbackRows[0], (std::vector<std::string>{"13", feedback, "1", contact, "TW"}));
 
+    // stats reads the SQLite files of the data folder; on PostgreSQL an operator queries it.
+    if (GetParam() != Backend::kSqlite)
+        return;
     std::string output;
     ASSERT_EQ(ServerProcess::RunToEnd({"stats", "--data", m_server.DataDir()}, output), 0)
         << output;
@@ -105,7 +119,7 @@ TEST_F(CollectServiceTest, StoresEachRecordWithThePublicValues) {
     EXPECT_NE(output.find("kelb_feedback\t" + day + "\t1\n"), std::string::npos) << output;
 }
 
-TEST_F(CollectServiceTest, RefusesBadBatchesAndKeepsServing) {
+TEST_P(CollectServiceTest, RefusesBadBatchesAndKeepsServing) {
     const std::string good = InstallBatch();
     ASSERT_EQ(good.size(), 111u);
     auto reseal = [](std::string batch) {
@@ -225,7 +239,7 @@ TEST(CollectServerCommandLine, HelpNamesEveryOptionAndServesNothing) {
     for (const char* option :
          {"usage: qorvex-server", "--collect", "--svrid", "--account", "--listen", "--data",
           "--max-connections N", "--max-connections-per-client", "--header-deadline",
-          "--body-deadline", "stats", "services.conf", "Exit status"})
+          "--body-deadline", "--db URL", "--db-file FILE", "stats", "services.conf", "Exit status"})
         EXPECT_NE(output.find(option), std::string::npos) << option << ": " << output;
     EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
 }

@@ -1,5 +1,5 @@
 // A batch answered 200 is committed: killing the server with SIGKILL in the middle of a load
-// loses none of them, and the database opens cleanly afterwards.
+// loses none of them, and the database opens cleanly afterwards, on every backend.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,15 +13,27 @@
 #include "CollectClient.h"
 #include "RavikRecords.h"
 #include "ServerProcess.h"
+#include "TestDatabase.h"
 
 namespace {
 
 constexpr uint8_t kMask = 0x33;
 constexpr const char* kMaskSetting = "51";
 
-TEST(CollectDurability, EveryAcknowledgedBatchSurvivesSigkill) {
+class CollectDurability : public ::testing::TestWithParam<Backend> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, CollectDurability, ::testing::ValuesIn(TestedBackends()),
+                         BackendName);
+
+TEST_P(CollectDurability, EveryAcknowledgedBatchSurvivesSigkill) {
     ServerProcess first;
-    ASSERT_TRUE(first.Start(kMaskSetting));
+    TestDatabase db(GetParam(), first.DataDir(), "collect.sqlite3");
+    if (!db.Unavailable().empty())
+        GTEST_SKIP() << db.Unavailable();
+    std::vector<std::string> arguments = {"--collect"};
+    for (const std::string& argument : db.ServerArguments())
+        arguments.push_back(argument);
+    ASSERT_TRUE(first.Start(kMaskSetting, arguments));
     KDirectRavik::KPublicValues values;
     values.SetDeviceId("FEDCBA9876543210FEDCBA9876543210");
 
@@ -50,14 +62,15 @@ TEST(CollectDurability, EveryAcknowledgedBatchSurvivesSigkill) {
     ASSERT_GT(acknowledged.size(), 20u);
 
     ServerProcess second(first.DataDir());
-    ASSERT_TRUE(second.Start(kMaskSetting));
+    ASSERT_TRUE(second.Start(kMaskSetting, arguments));
     std::set<std::string> stored;
-    for (const auto& row : QueryRows(second.Database(), "SELECT fedback FROM kelb_feedback"))
+    for (const auto& row : db.Query("SELECT fedback FROM kelb_feedback"))
         stored.insert(row.at(0));
     for (const std::string& tag : acknowledged)
         EXPECT_TRUE(stored.count(tag)) << tag << " was answered 200 but is not stored";
     EXPECT_LE(stored.size(), acknowledged.size() + 8);
-    EXPECT_EQ(QueryRows(second.Database(), "PRAGMA integrity_check").at(0).at(0), "ok");
+    if (GetParam() == Backend::kSqlite)
+        EXPECT_EQ(db.Query("PRAGMA integrity_check").at(0).at(0), "ok");
 
     const auto record = Reporter::RavikRecords::Feedback(kMask, "after restart", "c", "CN");
     EXPECT_EQ(PostBatch(second.Port(), BatchOf(*record, values, kMask)), 200);

@@ -14,9 +14,11 @@
 
 #include "CollectClient.h"
 #include "KServiceSettings.h"
+#include "KStorage.h"
 #include "KSvridFrame.h"
 #include "KSvridService.h"
 #include "ServerProcess.h"
+#include "TestDatabase.h"
 #include "TestSupport.h"
 
 namespace {
@@ -55,26 +57,32 @@ std::string Consistent(std::string frame) {
 
 const std::regex kIssued(R"re(\{"ret":0,"msg":"","data":\{"new_uuid":"([0-9a-f]{32})"\}\})re");
 
-class SvridServiceTest : public ::testing::Test {
+class SvridServiceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        if (!m_db.Unavailable().empty())
+            GTEST_SKIP() << m_db.Unavailable();
         std::ofstream(m_dir / "services.conf") << "QORVEX_EXCHANGE_KEY=" << kKey << "\n";
         ASSERT_TRUE(m_settings.LoadFile((m_dir / "services.conf").string()));
         std::string error;
-        ASSERT_EQ(m_service.Open(m_settings, m_dir.Path().string(), error), 0) << error;
+        ASSERT_EQ(m_service.Open(m_settings, KStorage(m_dir.Path().string(), m_db.Url()), error), 0)
+            << error;
     }
 
     std::vector<std::vector<std::string>> Issued() {
-        return QueryRows((m_dir / "svrid.sqlite3").string(),
-                         "SELECT server_uuid, issued_at FROM server_ids ORDER BY id");
+        return m_db.Query("SELECT server_uuid, issued_at FROM server_ids ORDER BY id");
     }
 
     qorvex::test::TempDir m_dir;
     KServiceSettings m_settings;
+    TestDatabase m_db{GetParam(), m_dir.Path().string(), "svrid.sqlite3"};
     KSvridService m_service;
 };
 
-TEST_F(SvridServiceTest, IssuesAFreshIdentifierAndRecordsIt) {
+INSTANTIATE_TEST_SUITE_P(Backends, SvridServiceTest, ::testing::ValuesIn(TestedBackends()),
+                         BackendName);
+
+TEST_P(SvridServiceTest, IssuesAFreshIdentifierAndRecordsIt) {
     std::set<std::string> identifiers;
     for (int i = 0; i < 3; ++i) {
         const KSvridService::Reply reply = m_service.Answer(Framed(kRequestJson));
@@ -96,7 +104,7 @@ TEST_F(SvridServiceTest, IssuesAFreshIdentifierAndRecordsIt) {
     }
 }
 
-TEST_F(SvridServiceTest, RefusesBrokenFramesAndRequests) {
+TEST_P(SvridServiceTest, RefusesBrokenFramesAndRequests) {
     const std::string good = Framed(kRequestJson);
     std::string longer = good;
     SetField(longer, 0, static_cast<uint32_t>(good.size() + 1));
@@ -141,7 +149,7 @@ TEST_F(SvridServiceTest, RefusesBrokenFramesAndRequests) {
     EXPECT_TRUE(Issued().empty());
 }
 
-TEST_F(SvridServiceTest, ThousandsOfHostileBodiesAreAnsweredWithoutHarm) {
+TEST_P(SvridServiceTest, ThousandsOfHostileBodiesAreAnsweredWithoutHarm) {
     std::mt19937 random(99);
     const std::string good = Framed(kRequestJson);
     int issued = 0;

@@ -1,0 +1,5 @@
+#include "TestDatabase.h"
+
+std::vector<Backend> TestedBackends() {
+    return {Backend::kPostgres};
+}
