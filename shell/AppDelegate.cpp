@@ -144,13 +144,28 @@ void AppDelegate::runEveryLaunch() {
     emit launchStepDone(LaunchStep::ActiveReport);
     SandBoxHelper::sharedInstance().startAccessingAll();
     emit launchStepDone(LaunchStep::GrantsReopened);
-    offerDefaultApplication();
-    emit launchStepDone(LaunchStep::DefaultAppOffered);
+    // Loading the association asks the MIME database about every format and reads every
+    // mimeapps.list: a main window on its way to the screen is painted first.
+    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindowPainted)
+        m_defaultApplicationAwaitsFrame = true;
+    else
+        offerDefaultApplication();
 }
 
 void AppDelegate::offerDefaultApplication() {
+    m_defaultApplicationAwaitsFrame = false;
     DefaultAssociationData::sharedInstance().loadRelatedFormatList();
     SetDefaultAppDialog::offerIfDue();
+    emit launchStepDone(LaunchStep::DefaultAppOffered);
+}
+
+// The next turn of the loop, once the frame painted now has reached the screen.
+void AppDelegate::mainWindowPainted() {
+    m_mainWindowPainted = true;
+    platform::dispatch::asyncMain([self = QPointer<AppDelegate>(this)] {
+        if (self && self->m_defaultApplicationAwaitsFrame)
+            self->offerDefaultApplication();
+    });
 }
 
 QorSplitViewController& AppDelegate::loadMainWindow() {
@@ -331,6 +346,9 @@ QList<BaseWindowController*> AppDelegate::dialogArray() const {
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_mainWindowPainted && m_mainWindow &&
+        watched == m_mainWindow.get())
+        mainWindowPainted();
     if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         postTerminationCheck();

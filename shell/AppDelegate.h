@@ -34,7 +34,8 @@ public:
     void applicationWillFinishLaunching();
     // Shows the main window unless a compress or extract request has already arrived: such a
     // launch shows only that request's windows. Then the launch steps run in their order; those
-    // that may wait on the network run on the global queue, so the windows keep painting.
+    // that may wait on the network run on the global queue, so the windows keep painting, and
+    // the association's step waits for the main window's first frame when it is on its way.
     void applicationDidFinishLaunching();
     // Releases the folder grants.
     void applicationWillTerminate();
@@ -81,6 +82,7 @@ private:
     void runEveryLaunch();
     // Where the association's format list is loaded and its reminder offered.
     void offerDefaultApplication();
+    void mainWindowPainted();
     void dispatch(const OpenRequest& request);
     void showMainWindow();
     // The main window, made and placed on first use: a preview request may come before launching
@@ -96,6 +98,9 @@ private:
     bool m_isStartFromURL = false;
     bool m_hasRefusedRequest = false;
     bool m_terminationCheckWanted = false;
+    bool m_mainWindowPainted = false;
+    // The association's step waits for the main window's first frame.
+    bool m_defaultApplicationAwaitsFrame = false;
     std::unique_ptr<QorSplitViewController> m_mainWindow;
     // Every entry leaves when its dialog is destroyed, however that happens.
     QList<BaseWindowController*> m_dialogs;

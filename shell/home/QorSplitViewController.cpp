@@ -10,6 +10,7 @@
 #include "LeftViewController.h"
 #include "ShellIcons.h"
 #include "TitleViewController.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -31,8 +32,56 @@ QorSplitViewController::QorSplitViewController(LayoutResource::Key)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
     showPage(makePage(PageIndex::Home));
-    setFixedSize(LeftViewController::kWidth + TitleViewController::kPageSize.width(),
-                 TitleViewController::kPageSize.height());
+}
+
+// At 200 % a 960 × 650 window is taller than many screens: the window keeps its designed size
+// where there is room for it, else takes the screen's free area, never less than its pages need.
+bool QorSplitViewController::fitToScreen() {
+    const QSize designed(LeftViewController::kWidth + TitleViewController::kPageSize.width(),
+                         TitleViewController::kPageSize.height());
+    const QRect available =
+        WindowPlacement::availableFor(this).marginsRemoved(WindowPlacement::frameMarginsOf(this));
+    const QSize fitted = designed.boundedTo(available.size()).expandedTo(minimumSizeHint());
+    if (fitted == size() && minimumSize() == maximumSize())
+        return false;
+    setFixedSize(fitted);
+    return true;
+}
+
+// The window manager frames the window once it is shown, and the user may take the window to
+// another screen: either may leave it too large for the screen it is on. A move by the user to
+// a place partly off the screen is left as it is.
+bool QorSplitViewController::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        m_framed = false;
+        break;
+    case QEvent::Paint:
+        // By its first paint the window is framed, and the frame's size known.
+        if (!m_framed) {
+            m_framed = true;
+            QMetaObject::invokeMethod(this, &QorSplitViewController::keepToScreen,
+                                      Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::ScreenChangeInternal:
+        if (isVisible() && fitToScreen())
+            keepToScreen();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void QorSplitViewController::keepToScreen() {
+    fitToScreen();
+    const QRect available = WindowPlacement::availableFor(this);
+    const QRect frame = WindowPlacement::frameOf(this);
+    if (!available.contains(frame))
+        WindowPlacement::moveFrameTo(
+            this, WindowPlacement::keepInside(available, frame.size(), frame.topLeft()));
 }
 
 void QorSplitViewController::buttonClicked(PageIndex index, QObject* withObject) {
@@ -108,4 +157,5 @@ void QorSplitViewController::showPage(TitleViewController* page) {
     }
     m_splitter->addWidget(page);
     m_rightItem = page;
+    fitToScreen();
 }

@@ -33,9 +33,14 @@ public:
     FileManagerViewController* showFileManager();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sizes the window for the screen it is on; true when its size changed.
+    bool fitToScreen();
+    // Brings the whole frame onto the screen's free area, made smaller if it must.
+    void keepToScreen();
     TitleViewController* makePage(PageIndex index);
     static QString identifierOf(PageIndex index);
     void showPage(TitleViewController* page);
@@ -44,4 +49,6 @@ private:
     QSplitter* m_splitter;
     QPointer<LeftViewController> m_leftItem;
     QPointer<TitleViewController> m_rightItem;
+    // False from the window's showing until its first paint.
+    bool m_framed = false;
 };

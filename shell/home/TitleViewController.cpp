@@ -22,12 +22,16 @@ constexpr int kIconSize = 16;
 TitleViewController::TitleViewController(LayoutResource::Key) : TitleViewController() {}
 
 TitleViewController::TitleViewController() {
-    setFixedSize(kPageSize);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     buildTitleBar();
+}
+
+QSize TitleViewController::sizeHint() const {
+    return kPageSize;
 }
 
 void TitleViewController::buildTitleBar() {

@@ -19,7 +19,11 @@ class TitleViewController : public QWidget {
 public:
     explicit TitleViewController(LayoutResource::Key);
 
+    // The size a page is designed for; on a screen too small for it, a page makes do with what
+    // its layout needs.
     static constexpr QSize kPageSize{750, 650};
+
+    QSize sizeHint() const override;
 
     QLabel* mainTitle();
     QPushButton* addFile();

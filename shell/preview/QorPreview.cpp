@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "PreviewText.h"
+#include "QorFileData.h"
 
 namespace {
 
@@ -209,9 +209,9 @@ void QorPreview::showFacts(const QString& path, bool unreadable) {
         icon = QFileIconProvider().icon(info);
     m_iconLabel->setPixmap(icon.pixmap(64, 64));
     m_unreadableLabel->setVisible(unreadable);
-    const QLocale locale;
     m_nameValue->setText(m_item.previewItemTitle());
-    m_sizeValue->setText(locale.formattedDataSize(info.size()));
+    // Written as the tree beside the pane writes it.
+    m_sizeValue->setText(QorFileData::converFileSize(static_cast<float>(info.size())));
     m_typeValue->setText(type.comment());
     m_timeValue->setText(info.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     m_entryValue->setText(m_item.previewItemEntryPath());

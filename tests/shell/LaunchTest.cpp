@@ -177,8 +177,18 @@ TEST_F(LaunchTest, FirstLaunchWorksOnceInOrderAndLaterLaunchesOnlyReportActivity
     // The user switched the association off; a later launch leaves that alone.
     defaults.setValue(DefaultAssociationData::kOptionKey, false);
     {
+        const int paintsBefore = watch.paints;
         Launch second;
+        // The association reads the MIME database and the desktop's lists: it waits for the
+        // main window's first frame.
+        EXPECT_EQ(second.steps, kEveryLaunch.mid(0, 2));
+        int paintsWhenOffered = -1;
+        QObject::connect(&second.delegate, &AppDelegate::launchStepDone, [&](LaunchStep step) {
+            if (step == LaunchStep::DefaultAppOffered)
+                paintsWhenOffered = watch.paints - paintsBefore;
+        });
         ASSERT_TRUE(second.Finished());
+        EXPECT_GT(paintsWhenOffered, 0);
         EXPECT_EQ(second.steps, kEveryLaunch);
         ASSERT_TRUE(RavikReporter::WaitForPending(30s));
         EXPECT_EQ(Count("kelb_install"),

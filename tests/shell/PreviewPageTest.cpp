@@ -213,6 +213,47 @@ TEST_F(PreviewPageTest, EntriesOfEachKindAreDrawn) {
     }
 }
 
+// One way of writing a size in the whole program: the tree's column and the pane's facts agree,
+// to the byte on each side of a unit.
+TEST_F(PreviewPageTest, TheTreeAndThePaneWriteSizesAlike) {
+    const struct {
+        const char* file;
+        std::uintmax_t bytes;
+        const char* text;
+    } cases[] = {
+        {"empty.bin", 0, "0.00KB"},
+        {"under-a-kib.bin", 1023, "1.00KB"},
+        {"one-kib.bin", 1024, "1.00KB"},
+        {"some-kib.bin", 480787, "469.52KB"},
+        {"five-gib.bin", 5ULL << 30, "5.00GB"},
+    };
+    const fs::path folder = dir / "in" / "sizes";
+    fs::create_directories(folder);
+    for (const auto& c : cases) {
+        WriteFile(folder / c.file, "");
+        // Sparse: the five gibibytes take no room on the disk.
+        fs::resize_file(folder / c.file, c.bytes);
+    }
+    ASSERT_TRUE(DropAndWait({Url(folder)}));
+    PreviewOn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QModelIndex row = Row({"sizes", c.file});
+        ASSERT_TRUE(row.isValid());
+        EXPECT_EQ(row.siblingAtColumn(static_cast<int>(QorOutlineModel::Column::Size)).data(),
+                  c.text);
+        Select(row);
+        ASSERT_TRUE(WaitFor([&] {
+            return pane()->shownKind() == PreviewKind::Facts &&
+                   pane()->currentItem().previewItemTitle() == c.file;
+        }));
+        QStringList facts;
+        for (const QLabel* label : pane()->factsPage()->findChildren<QLabel*>())
+            facts << label->text();
+        EXPECT_TRUE(facts.contains(c.text)) << facts.join(" | ").toStdString();
+    }
+}
+
 TEST_F(PreviewPageTest, AnEncryptedEntryAsksForItsPassword) {
     TempDir source;
     WriteFile(source / "secret.txt", "secret text");

@@ -61,6 +61,15 @@ void writeOpener(const std::filesystem::path& home) {
     qputenv("QORVEX_FOLDER_OPENER", QByteArray::fromStdString(opener.string()));
 }
 
+// The offscreen platform's own screen (800 × 800) is smaller than the main window; the windows
+// are tried on a common desktop's screen instead.
+std::string writeScreen(const std::filesystem::path& home) {
+    const std::filesystem::path config = home / "offscreen-screen.json";
+    WriteFile(config, R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920,
+                          "height": 1200, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return config.string();
+}
+
 } // namespace
 
 int RunShellTests(int argc, char** argv) {
@@ -76,7 +85,8 @@ int RunShellTests(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
     qputenv("QORVEX_GROUP_DIR", QByteArray::fromStdString((home / "group").string()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                QByteArray::fromStdString("offscreen:configfile=" + writeScreen(home.Path())));
     for (const char* folder : {"Desktop", "Documents", "Downloads", "Projects"})
         std::filesystem::create_directories(home / folder);
     // Every launch signs the device in and reports: no test may reach the user's keyring or a
