@@ -38,6 +38,23 @@ int Count(const QList<BaseWindowController*>& dialogs) {
     return progress;
 }
 
+// Counted as they open: archives this small may be done, and their windows gone, before the
+// click has returned.
+int ProgressWindowsOpenedBy(QAbstractButton* button) {
+    QObject observer;
+    int opened = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, BaseWindowController::kDialogNotification,
+        [&opened](const platform::Notification& notification) {
+            const auto announcement = notification.payloadAs<DialogAnnouncement>();
+            opened += announcement && announcement->change == DialogAnnouncement::Change::Added &&
+                      qobject_cast<ProgressDialog*>(announcement->dialog) != nullptr;
+        });
+    UserClick(button);
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    return opened;
+}
+
 class DecompressOptionsTest : public ShellTest {
 protected:
     CreateDecompressDialog* Open(const std::function<void(CreateDecompressDialog&)>& fill) {
@@ -90,20 +107,8 @@ TEST_F(DecompressOptionsTest, EachArchiveGoesIntoItsOwnFolderUnderTheDestination
     EXPECT_TRUE(dialog->view()->autoOpenDirectory()->isChecked()) << "the setting starts true";
     Screenshot(dialog, "decompress_options");
 
-    // Counted as they open: archives this small may be done, and their windows gone, before
-    // the click has returned.
-    QObject observer;
-    int opened = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, BaseWindowController::kDialogNotification,
-        [&opened](const platform::Notification& notification) {
-            const auto announcement = notification.payloadAs<DialogAnnouncement>();
-            opened += announcement && announcement->change == DialogAnnouncement::Change::Added &&
-                      qobject_cast<ProgressDialog*>(announcement->dialog) != nullptr;
-        });
-    UserClick(dialog->view()->confirmButton());
-    EXPECT_EQ(opened, 2) << "one progress window per archive";
-    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_EQ(ProgressWindowsOpenedBy(dialog->view()->confirmButton()), 2)
+        << "one progress window per archive";
     ASSERT_TRUE(AllDone());
     // Leaving the registry ends the dialog on the next turn of the loop.
     EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); })) << "the dialog closes itself";
@@ -126,8 +131,7 @@ TEST_F(DecompressOptionsTest, ChosenEntriesOfOneArchiveGoIntoTheFolderShown) {
     EXPECT_EQ(Field(dialog)->text(), Q(dir / "F" / "x"));
     EXPECT_EQ(dialog->view()->files(), QStringList{Q(x)});
 
-    UserClick(dialog->view()->confirmButton());
-    EXPECT_EQ(Count(delegate.dialogArray()), 1);
+    EXPECT_EQ(ProgressWindowsOpenedBy(dialog->view()->confirmButton()), 1);
     ASSERT_TRUE(AllDone());
     EXPECT_EQ(TreeOf(dir / "F" / "x"),
               (std::vector<std::string>{"docs", "docs/keep too.txt", "keep.txt"}));
