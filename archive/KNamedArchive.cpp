@@ -11,14 +11,16 @@ void KNamedArchive::Apply(const CCodecs& codecs, CArc& arc) {
             "zip") ||
         !arc.Archive || arc.Archive->GetNumberOfItems(&count) != S_OK)
         return;
-    std::vector<std::wstring> names;
-    names.reserve(count);
+    // Only the names that need decoding are kept: nearly every zip has none, and this pass runs
+    // before each listing and extraction.
+    std::vector<std::wstring> foreign;
     for (UInt32 i = 0; i < count; ++i) {
         NWindows::NCOM::CPropVariant prop;
-        if (arc.Archive->GetProperty(i, kpidPath, &prop) == S_OK && prop.vt == VT_BSTR)
-            names.emplace_back(prop.bstrVal);
+        if (arc.Archive->GetProperty(i, kpidPath, &prop) == S_OK && prop.vt == VT_BSTR &&
+            KNameDecoder::NeedsDecoding(prop.bstrVal))
+            foreign.emplace_back(prop.bstrVal);
     }
-    KNameDecoder decoder = KNameDecoder::For(names, KNameDecoder::ForcedCharset());
+    KNameDecoder decoder = KNameDecoder::For(foreign, KNameDecoder::ForcedCharset());
     if (decoder.Active())
         arc.Archive = new KNamedArchive(arc.Archive, std::move(decoder));
 }
