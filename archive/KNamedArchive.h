@@ -3,6 +3,8 @@
 // answering it here gives every one of them the same decoded name.
 #pragma once
 
+#include <mutex>
+
 #include "CPP/7zip/Archive/IArchive.h"
 #include "CPP/Common/MyCom.h"
 #include "KNameDecoder.h"
@@ -15,14 +17,17 @@ class KNamedArchive final : public IInArchive, public CMyUnknownImp {
     Z7_IFACE_COM7_IMP(IInArchive)
 
 public:
-    KNamedArchive(IInArchive* archive, KNameDecoder decoder)
-        : m_pArchive(archive), m_decoder(std::move(decoder)) {}
+    explicit KNamedArchive(IInArchive* archive) : m_pArchive(archive) {}
 
-    // Puts a decoder in front of an opened zip when some of its names need one. Zip is the one
-    // format whose names carry no charset of their own.
+    // Puts the names' decoder in front of an opened zip. Zip is the one format whose names carry
+    // no charset of their own.
     static void Apply(const CCodecs& codecs, CArc& arc);
 
 private:
+    // The archive's guess, made once, on the first name that needs it.
+    const KNameDecoder& Decoder();
+
     CMyComPtr<IInArchive> m_pArchive;
+    std::once_flag m_guessed;
     KNameDecoder m_decoder;
 };
