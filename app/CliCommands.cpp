@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "CliArchiveCheck.h"
 #include "CliListing.h"
@@ -164,13 +163,13 @@ QStringList Absolute(const QStringList& paths) {
 // Waits for the job of a front to end, stopping it on Ctrl-C; then for the last notifications.
 template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
     bool stopped = false;
-    while (front.caller()) {
+    // The job's end wakes the wait at once; the slice only bounds how late Ctrl-C is seen. A poll
+    // woke this thread hundreds of times a second, each time taking a core from the job.
+    while (!front.waitUntilIdle(std::chrono::milliseconds(50))) {
         if (CliTerminal::interrupted() && !stopped) {
             front.StopArchive();
             stopped = true;
         }
-        // A short poll: the wait adds at most this much to the command's time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     QThreadPool::globalInstance()->waitForDone();
     progress.finish();

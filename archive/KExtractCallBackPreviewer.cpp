@@ -1,7 +1,6 @@
 #include "KExtractCallBackPreviewer.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include "KEntryOutput.h"
@@ -154,7 +153,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strEntryOutput.clear();
     m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
-    m_writtenFiles.clear();
+    m_writtenFiles.Clear();
 }
 
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
@@ -277,7 +276,7 @@ int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const 
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
     const std::string existing = existName ? KToUtf8(existName) : std::string();
-    const KOverwriteAnswer answer = WrittenByThisArchive(existing)
+    const KOverwriteAnswer answer = m_writtenFiles.Holds(existing)
                                         ? KOverwriteAnswer::Overwrite
                                         : AnswerOverwrite(existName, existSize, newName, newSize);
     if (Replaces(answer))
@@ -297,18 +296,6 @@ KOverwriteAnswer KExtractCallBackPreviewer::AnswerOverwrite(const wchar_t* exist
     if (IsRemembered(answer))
         m_rememberedOverwrite = answer;
     return answer;
-}
-
-void KExtractCallBackPreviewer::RememberWritten(const std::string& path) {
-    struct stat info {};
-    if (!path.empty() && ::lstat(path.c_str(), &info) == 0)
-        m_writtenFiles.emplace(info.st_dev, info.st_ino);
-}
-
-bool KExtractCallBackPreviewer::WrittenByThisArchive(const std::string& path) const {
-    struct stat info {};
-    return !path.empty() && ::lstat(path.c_str(), &info) == 0 &&
-           m_writtenFiles.count({info.st_dev, info.st_ino}) != 0;
 }
 
 int32_t KExtractCallBackPreviewer::PrepareOperation(const wchar_t* name, int32_t isFolder,
@@ -357,7 +344,7 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
         return 1;
     if (opRes == 0) {
         // Written whole: it stays, whatever happens to the rest of the archive.
-        RememberWritten(m_strEntryOutput);
+        m_writtenFiles.Remember(std::move(m_strEntryOutput));
         m_strEntryOutput.clear();
         m_replaced.Drop();
         return 0;

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 #include "KReplacedFile.h"
+#include "KWrittenFiles.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
                                         public IQorArchive::KisExtractCallBack {
@@ -81,8 +81,6 @@ private:
     KOverwriteAnswer AnswerOverwrite(const wchar_t* existName, const uint64_t* existSize,
                                      const wchar_t* newName, const uint64_t* newSize);
     bool FitsInFreeSpace(uint64_t total) const;
-    void RememberWritten(const std::string& path);
-    bool WrittenByThisArchive(const std::string& path) const;
 
     std::shared_ptr<KExtractFront> m_front;
     std::wstring m_strOutDir;
@@ -110,7 +108,7 @@ private:
     std::string m_strResolvedOutDir;
     // The file the current entry replaces, until the entry is written whole.
     KReplacedFile m_replaced;
-    // Device and inode of each file this archive wrote whole: a later entry of the same path
-    // replaces it without asking, whatever name the engine shows for it.
-    std::set<std::pair<uint64_t, uint64_t>> m_writtenFiles;
+    // Each file this archive wrote whole: a later entry of the same path replaces it without
+    // asking.
+    KWrittenFiles m_writtenFiles;
 };

@@ -17,10 +17,6 @@ bool IsEscape(wchar_t c) {
     return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
 }
 
-bool HasEscapes(const std::wstring& name) {
-    return std::any_of(name.begin(), name.end(), IsEscape);
-}
-
 // The name's bytes as the archive stores them.
 std::string RawBytes(const std::wstring& name) {
     std::string bytes;
@@ -99,6 +95,10 @@ bool KNameDecoder::ForceCharset(const std::string& charset) {
     return true;
 }
 
+bool KNameDecoder::NeedsDecoding(std::wstring_view engineName) {
+    return std::any_of(engineName.begin(), engineName.end(), IsEscape);
+}
+
 const std::optional<std::string>& KNameDecoder::ForcedCharset() {
     return Forced();
 }
@@ -106,7 +106,7 @@ const std::optional<std::string>& KNameDecoder::ForcedCharset() {
 KNameDecoder KNameDecoder::For(const std::vector<std::wstring>& names,
                                const std::optional<std::string>& forced) {
     std::vector<std::wstring> foreign;
-    std::copy_if(names.begin(), names.end(), std::back_inserter(foreign), HasEscapes);
+    std::copy_if(names.begin(), names.end(), std::back_inserter(foreign), NeedsDecoding);
     KNameDecoder decoder;
     decoder.m_bActive = !foreign.empty();
     if (decoder.m_bActive)
@@ -115,7 +115,7 @@ KNameDecoder KNameDecoder::For(const std::vector<std::wstring>& names,
 }
 
 std::wstring KNameDecoder::Decode(const std::wstring& engineName) const {
-    if (!m_bActive || !HasEscapes(engineName))
+    if (!m_bActive || !NeedsDecoding(engineName))
         return engineName;
     if (!m_strCharset.empty()) {
         if (std::optional<std::wstring> decoded = DecodeIn(m_strCharset, RawBytes(engineName)))

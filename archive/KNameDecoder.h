@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KNameDecoder {
@@ -19,6 +20,9 @@ public:
     // command-line choice, made once before any job runs); false when iconv does not know it.
     static bool ForceCharset(const std::string& charset);
     static const std::optional<std::string>& ForcedCharset();
+
+    // True for a name with bytes that are not UTF-8: the only names a guess looks at.
+    static bool NeedsDecoding(std::wstring_view engineName);
 
     // True when some name needs decoding.
     bool Active() const { return m_bActive; }

@@ -3,6 +3,8 @@
 // answering it here gives every one of them the same decoded name.
 #pragma once
 
+#include <mutex>
+
 #include "KForwardingArchive.h"
 #include "KNameDecoder.h"
 
@@ -11,15 +13,18 @@ class CCodecs;
 
 class KNamedArchive final : public KForwardingArchive {
 public:
-    KNamedArchive(IInArchive* archive, KNameDecoder decoder)
-        : KForwardingArchive(archive), m_decoder(std::move(decoder)) {}
+    explicit KNamedArchive(IInArchive* archive) : KForwardingArchive(archive) {}
 
     Z7_COM7F_IMP(GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value))
 
-    // Puts a decoder in front of an opened zip when some of its names need one. Zip is the one
-    // format whose names carry no charset of their own.
+    // Puts the names' decoder in front of an opened zip. Zip is the one format whose names carry
+    // no charset of their own.
     static void Apply(const CCodecs& codecs, CArc& arc);
 
 private:
+    // The archive's guess, made once, on the first name that needs it.
+    const KNameDecoder& Decoder();
+
+    std::once_flag m_guessed;
     KNameDecoder m_decoder;
 };

@@ -1,5 +1,7 @@
 #include "KStringConvert.h"
 
+#include <string_view>
+
 #include "CPP/Common/MyWindows.h"
 
 namespace {
@@ -8,22 +10,53 @@ bool IsEncodable(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+// Bytes of the code point in UTF-8, 0 for one that UTF-8 cannot carry.
+size_t EncodedLength(char32_t c) {
+    if (!IsEncodable(c))
+        return 0;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Writes the code point's bytes at out, as many as EncodedLength counted.
+char* PutUtf8(char* out, char32_t c, size_t length) {
+    switch (length) {
+    case 1:
+        *out++ = static_cast<char>(c);
+        break;
+    case 2:
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    case 3:
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    case 4:
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    default:
+        break;
     }
+    return out;
+}
+
+// Measured first, then written in place: every entry name of an extraction passes here, and a
+// string grown byte by byte was the largest part of the job's own work per entry.
+std::string ToUtf8(std::wstring_view text) {
+    size_t size = 0;
+    for (const wchar_t ch : text)
+        size += EncodedLength(static_cast<char32_t>(ch));
+    std::string out(size, '\0');
+    char* next = out.data();
+    for (const wchar_t ch : text) {
+        const char32_t c = static_cast<char32_t>(ch);
+        next = PutUtf8(next, c, EncodedLength(c));
+    }
+    return out;
 }
 
 // Length of the sequence a lead byte announces, 0 for a byte that cannot start one.
@@ -42,18 +75,11 @@ size_t SequenceLength(unsigned char lead) {
 } // namespace
 
 std::string KToUtf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t ch : text) {
-        const char32_t c = static_cast<char32_t>(ch);
-        if (IsEncodable(c))
-            AppendUtf8(out, c);
-    }
-    return out;
+    return ToUtf8(text);
 }
 
 std::string KToUtf8(const wchar_t* text) {
-    return text ? KToUtf8(std::wstring(text)) : std::string();
+    return text ? ToUtf8(text) : std::string();
 }
 
 std::wstring KFromUtf8(const std::string& text) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,13 @@ public:
     Job* caller() const {
         std::lock_guard<std::mutex> guard(m_callerLock);
         return m_caller.get();
+    }
+
+    // Waits at most timeout for the running job to be freed; true when none runs any more. A
+    // caller that must also watch for something else (Ctrl-C) waits in slices instead of polling.
+    bool waitUntilIdle(std::chrono::milliseconds timeout) const {
+        std::unique_lock<std::mutex> lock(m_callerLock);
+        return m_callerGone.wait_for(lock, timeout, [this] { return !m_caller; });
     }
 
     void PauseArchive(bool pause) {
@@ -110,6 +119,8 @@ private:
             if (!only || m_caller.get() == only)
                 job = std::move(m_caller);
         }
+        if (job)
+            m_callerGone.notify_all();
         if (job) {
             qCDebug(lcFronts) << "delete job";
             // The job holds this front; keep it alive until the job is gone.
@@ -121,5 +132,6 @@ private:
     std::weak_ptr<Delegate> m_delegate;
     std::shared_ptr<platform::dispatch::SerialQueue> m_notifications;
     mutable std::mutex m_callerLock;
+    mutable std::condition_variable m_callerGone;
     std::unique_ptr<Job> m_caller;
 };

@@ -230,4 +230,34 @@ TEST(StringConvert, RoundTripsAndDropsWhatCannotBeCarried) {
               L"ab");
 }
 
+// Each sequence length at both of its ends, and what UTF-8 cannot carry, through both overloads.
+TEST(StringConvert, EveryCodePointGetsItsExactBytes) {
+    const struct {
+        char32_t code;
+        const char* bytes;
+    } cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xD800, ""},
+        {0xDFFF, ""},
+        {0xE000, "\xEE\x80\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x110000, ""},
+    };
+    for (const auto& c : cases) {
+        const std::wstring text = std::wstring(L"<") + static_cast<wchar_t>(c.code) + L">";
+        const std::string expected = std::string("<") + c.bytes + ">";
+        EXPECT_EQ(KToUtf8(text), expected) << std::hex << static_cast<uint32_t>(c.code);
+        EXPECT_EQ(KToUtf8(text.c_str()), expected) << std::hex << static_cast<uint32_t>(c.code);
+    }
+    EXPECT_EQ(KToUtf8(static_cast<const wchar_t*>(nullptr)), "");
+    EXPECT_EQ(KToUtf8(std::wstring()), "");
+}
+
 } // namespace
