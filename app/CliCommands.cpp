@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 
@@ -161,16 +161,16 @@ QStringList Absolute(const QStringList& paths) {
 }
 
 // Waits for the job of a front to end, stopping it on Ctrl-C; then for the last notifications.
+// The job's end and Ctrl-C each wake the wait at once: a poll would add its slice to a stop and
+// take a core from the job on every wake-up.
 template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
-    bool stopped = false;
-    // The job's end wakes the wait at once; the slice only bounds how late Ctrl-C is seen. A poll
-    // woke this thread hundreds of times a second, each time taking a core from the job.
-    while (!front.waitUntilIdle(std::chrono::milliseconds(50))) {
-        if (CliTerminal::interrupted() && !stopped) {
+    std::atomic<bool> stopped{false};
+    CliTerminal::onInterrupt([&] {
+        if (!stopped.exchange(true))
             front.StopArchive();
-            stopped = true;
-        }
-    }
+    });
+    front.waitUntilIdle();
+    CliTerminal::onInterrupt({});
     QThreadPool::globalInstance()->waitForDone();
     progress.finish();
     return !stopped;

@@ -1,19 +1,39 @@
 #include "CliTerminal.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+// The handler only writes a byte here; the watcher thread reading it may take locks.
+int g_wakeWrite = -1;
+std::mutex g_actionLock;
+std::function<void()> g_action;
 
 void OnInterrupt(int) {
+    const int saved = errno;
     g_interrupted = true;
+    if (g_wakeWrite >= 0)
+        (void)!::write(g_wakeWrite, "!", 1);
+    errno = saved;
+}
+
+void WatchInterrupts(int wakeRead) {
+    char byte = 0;
+    while (::read(wakeRead, &byte, 1) == 1 || errno == EINTR) {
+        std::lock_guard<std::mutex> guard(g_actionLock);
+        if (g_action)
+            g_action();
+    }
 }
 
 // Polls, so that Ctrl-C ends a question even when the signal went to another thread.
@@ -76,6 +96,12 @@ std::optional<QString> CliTerminal::askSecret(const QString& prompt) {
 }
 
 void CliTerminal::catchInterrupt() {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC) == 0) {
+        ::fcntl(wake[1], F_SETFL, O_NONBLOCK);
+        g_wakeWrite = wake[1];
+        std::thread(WatchInterrupts, wake[0]).detach();
+    }
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
@@ -86,4 +112,11 @@ void CliTerminal::catchInterrupt() {
 
 bool CliTerminal::interrupted() {
     return g_interrupted;
+}
+
+void CliTerminal::onInterrupt(std::function<void()> action) {
+    std::lock_guard<std::mutex> guard(g_actionLock);
+    g_action = std::move(action);
+    if (g_action && g_interrupted)
+        g_action();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +20,9 @@ public:
     // its partial output removed before the program ends.
     static void catchInterrupt();
     static bool interrupted();
+    // Runs the action on a thread of its own as soon as Ctrl-C comes (at once when it came
+    // already), until another action or none is set; setting waits for a running action to end.
+    static void onInterrupt(std::function<void()> action);
 
     static std::mutex& outputLock();
 };

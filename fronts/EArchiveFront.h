@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -33,11 +32,10 @@ public:
         return m_caller.get();
     }
 
-    // Waits at most timeout for the running job to be freed; true when none runs any more. A
-    // caller that must also watch for something else (Ctrl-C) waits in slices instead of polling.
-    bool waitUntilIdle(std::chrono::milliseconds timeout) const {
+    // Waits until the running job is freed, so a caller blocks instead of polling for its end.
+    void waitUntilIdle() const {
         std::unique_lock<std::mutex> lock(m_callerLock);
-        return m_callerGone.wait_for(lock, timeout, [this] { return !m_caller; });
+        m_callerGone.wait(lock, [this] { return !m_caller; });
     }
 
     void PauseArchive(bool pause) {
