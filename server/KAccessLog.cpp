@@ -46,6 +46,18 @@ std::string UtcTime(std::chrono::system_clock::time_point time) {
     return text;
 }
 
+const char* HandshakeText(KAccessLog::Handshake handshake) {
+    switch (handshake) {
+    case KAccessLog::Handshake::kFailed:
+        return "failed";
+    case KAccessLog::Handshake::kTimedOut:
+        return "timed out";
+    case KAccessLog::Handshake::kCompleted:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 KAccessLog::~KAccessLog() {
@@ -92,6 +104,8 @@ std::string KAccessLog::Line(const Entry& entry, std::chrono::system_clock::time
                        ",\"status\":" + std::to_string(entry.status) +
                        ",\"bytes_in\":" + std::to_string(entry.bytesIn) +
                        ",\"bytes_out\":" + std::to_string(entry.bytesOut) + ",\"ms\":" + duration;
+    if (const char* handshake = HandshakeText(entry.handshake))
+        line += ",\"tls_handshake\":" + KJsonValue::Quote(handshake);
     if (t_note.operation)
         line += ",\"operation\":" + KJsonValue::Quote(t_note.operation);
     if (t_note.accountId != 0)

@@ -10,6 +10,14 @@
 
 class KAccessLog {
 public:
+    // How a TLS connection's handshake ended; a connection whose handshake failed has no
+    // request, so its line has status 0 and an empty route.
+    enum class Handshake {
+        kCompleted,
+        kFailed,
+        kTimedOut,
+    };
+
     struct Entry {
         std::string client;
         // The path without its query; "" for a connection refused before any request.
@@ -18,6 +26,7 @@ public:
         size_t bytesIn = 0;
         size_t bytesOut = 0;
         std::chrono::microseconds duration{0};
+        Handshake handshake = Handshake::kCompleted;
     };
 
     KAccessLog() = default;

@@ -72,18 +72,18 @@ KGuardedStream::KGuardedStream(int socket, const KServerLimits& limits, SSL* tls
         ::fcntl(m_nSocket, F_SETFL, ::fcntl(m_nSocket, F_GETFL) | O_NONBLOCK);
 }
 
-bool KGuardedStream::Handshake() {
+KGuardedStream::HandshakeEnd KGuardedStream::Handshake() {
     if (!m_pTls)
-        return true;
+        return HandshakeEnd::kCompleted;
     const Clock::time_point deadline = Clock::now() + m_limits.headerDeadline;
     for (;;) {
         ERR_clear_error();
         const int result = SSL_accept(m_pTls.get());
         if (result == 1)
-            return true;
+            return HandshakeEnd::kCompleted;
         bool timedOut = false;
         if (!WaitForTls(result, deadline, timedOut))
-            return false;
+            return timedOut ? HandshakeEnd::kTimedOut : HandshakeEnd::kFailed;
     }
 }
 

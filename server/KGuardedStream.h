@@ -25,11 +25,17 @@ public:
         kTooSlow,
     };
 
+    enum class HandshakeEnd {
+        kCompleted,
+        kFailed,
+        kTimedOut,
+    };
+
     // With a session, the stream owns it and speaks TLS on the socket.
     KGuardedStream(int socket, const KServerLimits& limits, SSL* tls = nullptr);
 
-    // Runs the TLS handshake within the header deadline; true at once without TLS.
-    bool Handshake();
+    // Runs the TLS handshake within the header deadline; completed at once without TLS.
+    HandshakeEnd Handshake();
     // Waits up to the idle timeout for the first byte of a next request; false when none came.
     bool WaitForRequest() const;
     // A new request starts: its header phase and deadline begin now.

@@ -24,6 +24,18 @@ std::string ClientOf(const KGuardedStream& stream) {
     return ip;
 }
 
+KAccessLog::Handshake Logged(KGuardedStream::HandshakeEnd end) {
+    switch (end) {
+    case KGuardedStream::HandshakeEnd::kTimedOut:
+        return KAccessLog::Handshake::kTimedOut;
+    case KGuardedStream::HandshakeEnd::kFailed:
+        return KAccessLog::Handshake::kFailed;
+    case KGuardedStream::HandshakeEnd::kCompleted:
+        break;
+    }
+    return KAccessLog::Handshake::kCompleted;
+}
+
 } // namespace
 
 KHttpFront::KHttpFront(const KServerLimits& limits, const KAccessLog& log)
@@ -108,7 +120,7 @@ void KHttpFront::Stop() {
 void KHttpFront::ServeConnection(int socket, const std::string& client) {
     SSL* session = m_pTls ? m_pTls->NewSession(socket) : nullptr;
     KGuardedStream stream(socket, m_limits, session);
-    const bool secured = !m_pTls || (session && stream.Handshake());
+    const bool secured = Secure(stream, session != nullptr, client);
     for (size_t served = 0; secured && served < m_limits.requestsPerConnection; ++served) {
         if (!stream.WaitForRequest() || !MarkBusy(socket, true))
             break;
@@ -139,6 +151,23 @@ void KHttpFront::ServeConnection(int socket, const std::string& client) {
     m_gate.Leave(client);
     ::close(socket);
     m_ended.notify_all();
+}
+
+bool KHttpFront::Secure(KGuardedStream& stream, bool hasSession, const std::string& client) const {
+    if (!m_pTls)
+        return true;
+    const Clock::time_point started = Clock::now();
+    const KAccessLog::Handshake end =
+        hasSession ? Logged(stream.Handshake()) : KAccessLog::Handshake::kFailed;
+    if (end == KAccessLog::Handshake::kCompleted)
+        return true;
+    KAccessLog::BeginRequest();
+    KAccessLog::Entry entry{
+        client, {}, 0,
+        0,      0,  std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started)};
+    entry.handshake = end;
+    m_log.Write(entry);
+    return false;
 }
 
 void KHttpFront::RefuseConnection(int socket, const std::string& client) const {

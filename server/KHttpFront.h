@@ -17,6 +17,7 @@
 #include "KServerLimits.h"
 
 class KAccessLog;
+class KGuardedStream;
 class KTlsContext;
 
 class KHttpFront final : public httplib::Server {
@@ -36,6 +37,9 @@ public:
 
 private:
     void ServeConnection(int socket, const std::string& client);
+    // Runs a TLS connection's handshake, true at once without TLS. A connection whose handshake
+    // fails never gets to a request, so it leaves a line of its own.
+    bool Secure(KGuardedStream& stream, bool hasSession, const std::string& client) const;
     void RefuseConnection(int socket, const std::string& client) const;
     // True when the connection may go on with a next request.
     bool MarkBusy(int socket, bool busy);

@@ -43,6 +43,10 @@ void ArchiveSeeds(const fs::path& out) {
                                      {"dir/f.txt", "newer"}});
     Write(out / "hostile.tar", tar);
     Write(out / "badheader.tar", WithBadTarHeader(tar, "link"));
+    // An .lzma header asking for a 4 GiB dictionary for one byte: the target must end it as the
+    // program does (damaged), not report the engine's allocation as out of memory.
+    Write(out / "huge-dictionary.lzma",
+          std::string("\x7f\xff\xff\xff\xff\xff\xff\xff\xff\x01\0\0\0\0\0\0\0", 17));
     // Formats 7zz cannot write, from the test archives of libarchive's source package.
     for (const char* name :
          {"test_read_format_rar.rar", "test_read_format_rar_compress_normal.rar",

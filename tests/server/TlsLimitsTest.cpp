@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "KHmacMd5.h"
+#include "KJsonValue.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
 #include "TestCertificates.h"
@@ -89,6 +91,94 @@ TEST_F(TlsLimitsTest, ConnectionsBeyondTheCapAreClosed) {
     EXPECT_EQ(held.ReadStatus(kAnswerWait), 404);
     EXPECT_EQ(server.Stop(), 0);
 }
+
+enum class Approach {
+    kPlainHttp,
+    kTrickledHandshake,
+    kClosedBeforeHello,
+};
+
+struct FailedHandshake {
+    const char* name;
+    Approach approach;
+    const char* ending;
+};
+
+void PrintTo(const FailedHandshake& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void Misbehave(RawConnection& connection, Approach approach) {
+    switch (approach) {
+    case Approach::kPlainHttp:
+        ASSERT_TRUE(connection.Send("GET /plain-request HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+        break;
+    case Approach::kTrickledHandshake: {
+        ASSERT_TRUE(connection.Send(std::string("\x16\x03\x01\x02\x00", 5)));
+        int sent = 0;
+        while (sent < 100 && !connection.Readable(200ms) && connection.Send(std::string(1, '\x01')))
+            ++sent;
+        break;
+    }
+    case Approach::kClosedBeforeHello:
+        return;
+    }
+    EXPECT_TRUE(connection.EndsWithin(kAnswerWait));
+}
+
+class TlsHandshakeLogTest : public TlsLimitsTest,
+                            public ::testing::WithParamInterface<FailedHandshake> {};
+
+// A connection whose handshake fails never gets to a request, yet the operator sees it: one line
+// with the client's address, no route, no status and nothing the client sent.
+TEST_P(TlsHandshakeLogTest, LeavesOneLineOfItsOwn) {
+    const FailedHandshake& c = GetParam();
+    qorvex::test::TempDir data;
+    ServerProcess server(data.Path().string());
+    ASSERT_TRUE(StartServer(server)) << "exit status " << server.ExitStatus();
+    {
+        RawConnection connection(server.Port(), "127.0.0.7");
+        ASSERT_TRUE(connection.IsOpen());
+        Misbehave(connection, c.approach);
+    }
+    // Accepted after the one above, so that one is served (and logged) before the server ends.
+    TlsConnection after(server.Port(), m_certificates.Authority());
+    ASSERT_TRUE(after.IsOpen());
+    ASSERT_TRUE(after.Send("GET /after HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    EXPECT_EQ(after.ReadStatus(kAnswerWait), 404);
+    EXPECT_EQ(server.Stop(), 0);
+
+    std::ifstream log(data.Path() / "access.log");
+    std::vector<std::string> handshakes;
+    std::vector<std::string> requests;
+    for (std::string line; std::getline(log, line);) {
+        KJsonValue entry;
+        ASSERT_TRUE(KJsonValue::ParseObject(line.data(), line.size(), entry)) << line;
+        EXPECT_EQ(line.find("plain-request"), std::string::npos) << line;
+        const std::string client = entry.MemberText("client");
+        const int status =
+            entry.Member("status") ? static_cast<int>(entry.Member("status")->Number()) : -1;
+        if (client == "127.0.0.7") {
+            EXPECT_EQ(entry.MemberText("route"), "") << line;
+            EXPECT_EQ(status, 0) << line;
+            ASSERT_NE(entry.Member("ms"), nullptr) << line;
+            handshakes.push_back(entry.MemberText("tls_handshake"));
+        } else {
+            EXPECT_EQ(entry.Member("tls_handshake"), nullptr) << line;
+            requests.push_back(entry.MemberText("route") + " " + std::to_string(status));
+        }
+    }
+    EXPECT_EQ(handshakes, std::vector<std::string>{c.ending});
+    EXPECT_EQ(requests, std::vector<std::string>{"/after 404"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, TlsHandshakeLogTest,
+    ::testing::Values(FailedHandshake{"plain_http", Approach::kPlainHttp, "failed"},
+                      FailedHandshake{"trickled", Approach::kTrickledHandshake, "timed out"},
+                      FailedHandshake{"closed_before_hello", Approach::kClosedBeforeHello,
+                                      "failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
     const char* name;
