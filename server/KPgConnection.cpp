@@ -1,5 +1,7 @@
 #include "KPgConnection.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
 
 namespace {
@@ -17,6 +19,9 @@ KSqlStatus CurrentFailure(std::string& reason) {
         // transaction again could do it twice.
         reason = failure.what();
         return KSqlStatus::kFailed;
+    } catch (const pqxx::broken_connection& failure) {
+        reason = failure.what();
+        return KSqlStatus::kDisconnected;
     } catch (const pqxx::transaction_rollback& failure) {
         // A serialization failure or a deadlock: the transaction may succeed when run again.
         reason = failure.what();
@@ -63,15 +68,15 @@ std::string NumberPlaceholders(const std::string& sql) {
 
 } // namespace
 
-KPgConnection::KPgConnection(std::unique_ptr<Connection> connection)
-    : m_pConnection(std::move(connection)) {}
+KPgConnection::KPgConnection(std::string url, std::unique_ptr<Connection> connection)
+    : m_strUrl(std::move(url)), m_pConnection(std::move(connection)) {}
 
 KPgConnection::~KPgConnection() = default;
 
 std::unique_ptr<KPgConnection> KPgConnection::Open(const std::string& url, std::string& error) {
     try {
         auto connection = std::make_unique<pqxx::connection>(url);
-        return std::unique_ptr<KPgConnection>(new KPgConnection(std::move(connection)));
+        return std::unique_ptr<KPgConnection>(new KPgConnection(url, std::move(connection)));
     } catch (const std::exception& failure) {
         // libpq's messages name the host and the user, never the password.
         error = std::string("cannot connect to PostgreSQL: ") + failure.what();
@@ -95,19 +100,52 @@ std::string KPgConnection::ColumnType(KSqlColumn column) const {
     return "BYTEA";
 }
 
+KSqlStatus KPgConnection::Failure(std::string& reason) {
+    KSqlStatus status = CurrentFailure(reason);
+    // A backend ended by the server reports its own error before libpq sees the socket close.
+    if (status == KSqlStatus::kDisconnected || !m_pConnection->is_open()) {
+        m_bBroken = true;
+        status = KSqlStatus::kDisconnected;
+    }
+    return status;
+}
+
+bool KPgConnection::Dropped() const {
+    pollfd socket{m_pConnection->sock(), POLLIN, 0};
+    return socket.fd < 0 || poll(&socket, 1, 0) != 0;
+}
+
+KSqlStatus KPgConnection::Ready() {
+    if (!m_bBroken && m_pConnection->is_open() && !Dropped())
+        return KSqlStatus::kOk;
+    std::string error;
+    std::unique_ptr<KPgConnection> fresh = Open(m_strUrl, error);
+    if (!fresh)
+        return Failed(KSqlStatus::kFailed, error).Status();
+    m_pConnection = std::move(fresh->m_pConnection);
+    m_mapPrepared.clear();
+    m_bBroken = false;
+    return KSqlStatus::kOk;
+}
+
 KSqlStatus KPgConnection::Execute(const std::string& sql, const char* what) {
+    if (m_bBroken)
+        return Failed(KSqlStatus::kDisconnected, std::string(what) + ": the connection broke")
+            .Status();
     try {
         pqxx::nontransaction work(*m_pConnection);
         work.exec(sql);
         return KSqlStatus::kOk;
     } catch (...) {
         std::string reason;
-        const KSqlStatus status = CurrentFailure(reason);
+        const KSqlStatus status = Failure(reason);
         return Failed(status, std::string(what) + ": " + reason).Status();
     }
 }
 
 bool KPgConnection::CreateSchema(const std::string& statements) {
+    if (Ready() != KSqlStatus::kOk)
+        return false;
     const std::string locked = "BEGIN; SELECT pg_advisory_xact_lock(" +
                                std::to_string(kSchemaLock) + "); " + statements + "; COMMIT";
     if (Execute(locked, "cannot create the tables") == KSqlStatus::kOk)
@@ -117,6 +155,13 @@ bool KPgConnection::CreateSchema(const std::string& statements) {
 }
 
 KSqlResult KPgConnection::Run(const KSqlQuery& query) {
+    if (InTransaction() && m_bBroken)
+        return Failed(KSqlStatus::kDisconnected, "a statement failed: the connection broke");
+    if (!InTransaction()) {
+        const KSqlStatus ready = Ready();
+        if (ready != KSqlStatus::kOk)
+            return KSqlResult(ready);
+    }
     std::vector<std::string> values;
     values.reserve(query.Values().size());
     for (const KSqlValue& value : query.Values()) {
@@ -157,19 +202,28 @@ KSqlResult KPgConnection::Run(const KSqlQuery& query) {
         return result;
     } catch (...) {
         std::string reason;
-        const KSqlStatus status = CurrentFailure(reason);
+        const KSqlStatus status = Failure(reason);
         return Failed(status, "a statement failed: " + reason);
     }
 }
 
 KSqlStatus KPgConnection::Begin() {
-    return Execute("BEGIN ISOLATION LEVEL SERIALIZABLE", "cannot begin");
+    const KSqlStatus ready = Ready();
+    return ready == KSqlStatus::kOk ? Execute("BEGIN ISOLATION LEVEL SERIALIZABLE", "cannot begin")
+                                    : ready;
 }
 
 KSqlStatus KPgConnection::Commit() {
-    return Execute("COMMIT", "cannot commit");
+    const KSqlStatus committed = Execute("COMMIT", "cannot commit");
+    if (committed != KSqlStatus::kDisconnected)
+        return committed;
+    return Failed(KSqlStatus::kFailed,
+                  "the connection broke during COMMIT: whether it committed is unknown")
+        .Status();
 }
 
 void KPgConnection::Rollback() {
-    Execute("ROLLBACK", "cannot roll back");
+    // The database rolls back what a dropped connection left open.
+    if (!m_bBroken)
+        Execute("ROLLBACK", "cannot roll back");
 }

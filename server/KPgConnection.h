@@ -1,6 +1,7 @@
 // The services' shared PostgreSQL database, for more than one server process: transactions are
 // SERIALIZABLE, so the limits they enforce hold across processes, and each statement is
-// prepared once per connection.
+// prepared once per connection. A connection the database dropped (a restart, a terminated
+// backend) is opened afresh before the next transaction or statement of its own.
 #pragma once
 
 #include <map>
@@ -33,12 +34,25 @@ protected:
 private:
     using Connection = pqxx::basic_connection_base<pqxx::connect_direct>;
 
-    explicit KPgConnection(std::unique_ptr<Connection> connection);
+    KPgConnection(std::string url, std::unique_ptr<Connection> connection);
 
     // Runs a statement text as it is (no values).
     KSqlStatus Execute(const std::string& sql, const char* what);
+    // What the exception being handled means; a broken connection marks this one to be opened
+    // again.
+    KSqlStatus Failure(std::string& reason);
+    // Before anything that starts on its own: opens the connection again when the database
+    // dropped it.
+    KSqlStatus Ready();
+    // Whether the database has closed this idle connection: it sends nothing unasked (no LISTEN
+    // here), so anything waiting on the socket is its farewell.
+    bool Dropped() const;
 
+    std::string m_strUrl;
     std::unique_ptr<Connection> m_pConnection;
+    // Set when a statement found the connection broken: nothing more runs on it, not even a
+    // ROLLBACK, until Ready opens a new one.
+    bool m_bBroken = false;
     // Statement text → the name it was prepared under.
     std::map<std::string, std::string> m_mapPrepared;
 };

@@ -19,8 +19,9 @@ void WaitBeforeRetry(int attempt) {
 
 KSqlResult KSqlConnection::Failed(KSqlStatus status, const std::string& reason) {
     m_strLastError = reason;
-    if (m_bInTransaction && status == KSqlStatus::kConflict)
-        m_bConflict = true;
+    if (m_bInTransaction &&
+        (status == KSqlStatus::kConflict || status == KSqlStatus::kDisconnected))
+        m_bRunAgain = true;
     return KSqlResult(status);
 }
 
@@ -29,15 +30,15 @@ bool KSqlConnection::Transact(const std::function<KSqlEnd()>& work) {
         if (attempt > 0)
             WaitBeforeRetry(attempt);
         const KSqlStatus begun = Begin();
-        if (begun == KSqlStatus::kConflict)
+        if (begun == KSqlStatus::kConflict || begun == KSqlStatus::kDisconnected)
             continue;
         if (begun != KSqlStatus::kOk)
             return false;
         m_bInTransaction = true;
-        m_bConflict = false;
+        m_bRunAgain = false;
         const KSqlEnd end = work();
         m_bInTransaction = false;
-        if (m_bConflict) {
+        if (m_bRunAgain) {
             Rollback();
             continue;
         }
@@ -49,6 +50,7 @@ bool KSqlConnection::Transact(const std::function<KSqlEnd()>& work) {
         if (committed == KSqlStatus::kOk)
             return true;
         Rollback();
+        // A connection that broke during COMMIT may have committed: never run the work twice.
         if (committed != KSqlStatus::kConflict)
             return false;
     }

@@ -38,7 +38,8 @@ public:
 
     // Runs work in one transaction that no concurrent one can interleave with, from this process
     // or another; when the database reports a conflict the transaction is rolled back and work
-    // runs again from the start, so work sets all its results on each run. False when the
+    // runs again from the start, so work sets all its results on each run; so does a connection
+    // that broke before COMMIT was sent, once it is open again. False when the
     // transaction could not be carried out as work asked (the reason in LastError).
     bool Transact(const std::function<KSqlEnd()>& work);
 
@@ -50,14 +51,15 @@ protected:
     virtual KSqlStatus Begin() = 0;
     virtual KSqlStatus Commit() = 0;
     virtual void Rollback() = 0;
-    // Every failure of a statement goes through here: a conflict inside Transact makes it run
-    // the work again.
+    // Every failure of a statement goes through here: a conflict or a broken connection inside
+    // Transact makes it run the work again.
     KSqlResult Failed(KSqlStatus status, const std::string& reason);
+    bool InTransaction() const { return m_bInTransaction; }
 
 private:
     static constexpr int kMaxAttempts = 20;
 
     std::string m_strLastError;
     bool m_bInTransaction = false;
-    bool m_bConflict = false;
+    bool m_bRunAgain = false;
 };

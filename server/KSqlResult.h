@@ -11,6 +11,9 @@ enum class KSqlStatus {
     // Another transaction, perhaps in another server process, got in the way: running the whole
     // transaction again succeeds.
     kConflict,
+    // The connection broke before the transaction's COMMIT was sent: none of it happened, and it
+    // runs again on a fresh connection.
+    kDisconnected,
     kFailed,
 };
 

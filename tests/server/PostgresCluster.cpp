@@ -105,12 +105,16 @@ bool PostgresCluster::Start(Flush flush, std::string& error) {
         error = "initdb failed: " + output;
         return false;
     }
-    const std::vector<std::string> command =
+    m_vecCommand =
         AsOwner({m_strBin + "/postgres", "-D", data.string(), "-k", m_strSocketDir, "-p", kPort,
                  "-c", "listen_addresses=", "-c", flush == Flush::kNever ? "fsync=off" : "fsync=on",
                  "-c", "max_connections=200"});
+    return Launch(error);
+}
+
+bool PostgresCluster::Launch(std::string& error) {
     std::vector<char*> argv;
-    for (const std::string& argument : command)
+    for (const std::string& argument : m_vecCommand)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     // The server's own messages would drown the tests' output: they go to a file beside it.
@@ -148,12 +152,22 @@ bool PostgresCluster::Start(Flush flush, std::string& error) {
     return false;
 }
 
-PostgresCluster::~PostgresCluster() {
+void PostgresCluster::Stop() {
     if (m_nPid <= 0)
         return;
-    // A fast shutdown: the clients are gone, nothing in the cluster is kept.
+    // A fast shutdown: every session ends, committed work stays.
     kill(m_nPid, SIGINT);
     waitpid(m_nPid, nullptr, 0);
+    m_nPid = -1;
+}
+
+PostgresCluster::~PostgresCluster() {
+    Stop();
+}
+
+bool PostgresCluster::Restart(std::string& error) {
+    Stop();
+    return Launch(error);
 }
 
 std::string PostgresCluster::CreateDatabase(const std::string& password) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -37,14 +38,21 @@ public:
     // A new empty database; its URL (empty on failure). password, when given, goes into the
     // URL: the cluster trusts its local users and ignores it.
     std::string CreateDatabase(const std::string& password = {});
+    // Stops the server, ending every session, and starts it again on the same data; false with
+    // the reason in error when it did not come back.
+    bool Restart(std::string& error);
 
 private:
     PostgresCluster() = default;
     bool Start(Flush flush, std::string& error);
+    // Starts the server with m_vecCommand and waits until it accepts connections.
+    bool Launch(std::string& error);
+    void Stop();
 
     std::optional<qorvex::test::TempDir> m_dir;
     std::string m_strBin;
     std::string m_strSocketDir;
+    std::vector<std::string> m_vecCommand;
     pid_t m_nPid = -1;
     int m_nDatabases = 0;
 };
