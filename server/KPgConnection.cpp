@@ -15,7 +15,7 @@ KSqlStatus CurrentFailure(std::string& reason) {
     try {
         throw;
     } catch (const pqxx::statement_completion_unknown& failure) {
-        // The connection broke during a commit: whether it happened is unknown, so running the
+        // The server cannot tell whether the statement completed (SQLSTATE 40003): running the
         // transaction again could do it twice.
         reason = failure.what();
         return KSqlStatus::kFailed;

@@ -188,8 +188,9 @@ TEST_F(PostgresServersTest, SmsLimitsHoldAcrossBoth) {
     });
     EXPECT_EQ(Successes(pairs), numbers);
     for (const AccountAnswer& answer : pairs) {
-        if (answer.ret != 0)
+        if (answer.ret != 0) {
             EXPECT_EQ(answer.ret, KAccountService::kRetTooSoon) << answer.body;
+        }
     }
 
     // This client's sends for the day, split between the servers, stop at the cap.
