@@ -3,6 +3,7 @@
 // data is too small to hide it.
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "BenchData.h"
 #include "TestSupport.h"
@@ -39,7 +40,7 @@ int main() {
         const fs::path oursOut = dir / "x-ours";
         const fs::path refOut = dir / "x-ref";
         const BestTimes times = BestOf(
-            3,
+            5,
             [&] {
                 ok = RunProgram(QORVEX_CLI, {"x", archive.string(), "-o", oursOut.string()})
                              .status == 0 &&
@@ -48,9 +49,11 @@ int main() {
             [&] {
                 ok = Run7zz({"x", "-o" + refOut.string(), archive.string()}) == 0 && ok;
             },
+            // The removed trees are written back before the next run, not during it.
             [&] {
                 fs::remove_all(oursOut);
                 fs::remove_all(refOut);
+                ::sync();
             });
         std::printf("extract %-16s qorvex-cli %6.2f s   7zz %6.2f s   ratio %.3f (target <= 1.1)\n",
                     ext, times.ours, times.reference, times.ours / times.reference);
