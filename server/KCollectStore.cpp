@@ -44,31 +44,20 @@ bool HasColumn(const std::vector<std::string>& columns, const std::string& name)
 
 } // namespace
 
-KCollectStore::~KCollectStore() {
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_bStopping = true;
-    }
-    m_wake.notify_one();
-    if (m_writer.joinable())
-        m_writer.join();
-}
-
 int KCollectStore::Open(std::unique_ptr<KSqlConnection> db, const std::vector<KReadKFMT>& tables) {
-    m_pDb = std::move(db);
     for (const KReadKFMT& table : tables) {
-        if (CreateTable(table) != kStoreOk)
+        if (CreateTable(*db, table) != kStoreOk)
             return kStoreFailed;
     }
-    m_writer = std::thread(&KCollectStore::WriteJobs, this);
+    m_writer.Start(std::move(db));
     return kStoreOk;
 }
 
-int KCollectStore::CreateTable(const KReadKFMT& table) {
+int KCollectStore::CreateTable(KSqlConnection& db, const KReadKFMT& table) {
     std::vector<std::string> columns(std::begin(kPublicColumns), std::end(kPublicColumns));
-    const std::string integer = m_pDb->ColumnType(KSqlColumn::kInteger);
+    const std::string integer = db.ColumnType(KSqlColumn::kInteger);
     std::string create = "CREATE TABLE IF NOT EXISTS \"" + table.TableName() + "\" (id " +
-                         m_pDb->ColumnType(KSqlColumn::kIdentity) + ", received_at " + integer +
+                         db.ColumnType(KSqlColumn::kIdentity) + ", received_at " + integer +
                          " NOT NULL, sent_at " + integer +
                          ", device_id TEXT, install_time TEXT, tryno " + integer + ", tid1 " +
                          integer + ", tid2 " + integer;
@@ -82,13 +71,13 @@ int KCollectStore::CreateTable(const KReadKFMT& table) {
             return kStoreFailed;
         }
         columns.push_back(field.first);
-        create += ", \"" + field.first + "\" " + m_pDb->ColumnType(ColumnOf(field.second));
+        create += ", \"" + field.first + "\" " + db.ColumnType(ColumnOf(field.second));
     }
     create += ")";
     const std::string index = "CREATE INDEX IF NOT EXISTS \"" + table.TableName() +
                               "_received\" ON \"" + table.TableName() + "\" (received_at)";
-    if (!m_pDb->CreateSchema(create + "; " + index)) {
-        m_strLastError = m_pDb->LastError();
+    if (!db.CreateSchema(create + "; " + index)) {
+        m_strLastError = db.LastError();
         return kStoreFailed;
     }
 
@@ -102,8 +91,8 @@ int KCollectStore::CreateTable(const KReadKFMT& table) {
     return kStoreOk;
 }
 
-bool KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValues& record,
-                                 int64_t receivedAt) {
+bool KCollectStore::InsertRecord(KSqlConnection& db, const KBatchContent& content,
+                                 const KRecordValues& record, int64_t receivedAt) const {
     KSqlQuery insert(m_mapInsert.at(record.m_pTable->TableId()));
     insert.Bind(receivedAt)
         .Bind(content.m_nSentAt)
@@ -122,72 +111,25 @@ bool KCollectStore::InsertRecord(const KBatchContent& content, const KRecordValu
         else
             insert.Bind(value.m_strBytes);
     }
-    return m_pDb->Run(insert).Ok();
-}
-
-int KCollectStore::Commit(const std::deque<Job*>& jobs) {
-    int result = kStoreOk;
-    const bool done = m_pDb->Transact([&] {
-        result = kStoreOk;
-        for (const Job* job : jobs) {
-            for (const KRecordValues& record : job->content->m_vecRecords) {
-                if (!InsertRecord(*job->content, record, job->receivedAt)) {
-                    result = kStoreFailed;
-                    return KSqlEnd::kRollback;
-                }
-            }
-        }
-        return KSqlEnd::kCommit;
-    });
-    if (!done)
-        result = kStoreFailed;
-    if (result != kStoreOk)
-        m_strLastError = m_pDb->LastError();
-    return result;
-}
-
-void KCollectStore::WriteJobs() {
-    std::unique_lock<std::mutex> lock(m_queueMutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;
-        std::deque<Job*> jobs;
-        jobs.swap(m_queue);
-        lock.unlock();
-        // A batch that fails must not take the others down with it: then each is committed on
-        // its own and answered for itself.
-        if (jobs.size() > 1 && Commit(jobs) == kStoreOk) {
-            for (Job* job : jobs)
-                job->done.set_value(kStoreOk);
-        } else {
-            for (Job* job : jobs) {
-                const int result = Commit({job});
-                if (result != kStoreOk)
-                    job->error = m_strLastError;
-                job->done.set_value(result);
-            }
-        }
-        lock.lock();
-    }
+    return db.Run(insert).Ok();
 }
 
 int KCollectStore::Store(const KBatchContent& content, int64_t receivedAt, std::string& error) {
-    Job job{&content, receivedAt, {}, {}};
-    std::future<int> done = job.done.get_future();
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (!m_writer.joinable() || m_bStopping) {
-            error = "the database is not open";
-            return kStoreFailed;
-        }
-        m_queue.push_back(&job);
+    const KSqlGroupWriter::Outcome outcome =
+        m_writer
+            .Queue([&](KSqlConnection& db) {
+                for (const KRecordValues& record : content.m_vecRecords) {
+                    if (!InsertRecord(db, content, record, receivedAt))
+                        return false;
+                }
+                return true;
+            })
+            .get();
+    if (!outcome.written) {
+        error = outcome.error;
+        return kStoreFailed;
     }
-    m_wake.notify_one();
-    const int result = done.get();
-    if (result != kStoreOk)
-        error = job.error;
-    return result;
+    return kStoreOk;
 }
 
 int KCollectStore::CountByDay(const std::string& path, const std::vector<KReadKFMT>& tables,

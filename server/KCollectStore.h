@@ -1,27 +1,17 @@
 // The collection database: one table per record table, one row per record with the public
 // block's values and the receiving time. A batch is stored in one transaction, so it is
-// there completely or not at all.
-//
-// One writer thread commits the batches in the order they arrive. Request threads queue their
-// batch and wait for its commit; a plain mutex let a few threads take turns while others waited
-// for hundreds of milliseconds. The batches that queued up during one commit go into the next
-// one together: a database that flushes each commit to disk (PostgreSQL) pays that flush once for
-// all of them.
+// there completely or not at all; the batches that arrive during one commit share the next.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "KBatchReader.h"
 #include "KSqlConnection.h"
+#include "KSqlGroupWriter.h"
 
 class KCollectStore {
 public:
@@ -39,7 +29,6 @@ public:
     static constexpr const char* kFileName = "collect.sqlite3";
 
     KCollectStore() = default;
-    ~KCollectStore();
     KCollectStore(const KCollectStore&) = delete;
     KCollectStore& operator=(const KCollectStore&) = delete;
 
@@ -59,28 +48,12 @@ public:
     const std::string& LastError() const { return m_strLastError; }
 
 private:
-    struct Job {
-        const KDirectRavik::KBatchContent* content;
-        int64_t receivedAt;
-        std::string error;
-        std::promise<int> done;
-    };
+    int CreateTable(KSqlConnection& db, const KDirectRavik::KReadKFMT& table);
+    bool InsertRecord(KSqlConnection& db, const KDirectRavik::KBatchContent& content,
+                      const KDirectRavik::KRecordValues& record, int64_t receivedAt) const;
 
-    void WriteJobs();
-    // The jobs' batches in one transaction; kStoreFailed stores none of them.
-    int Commit(const std::deque<Job*>& jobs);
-    int CreateTable(const KDirectRavik::KReadKFMT& table);
-    bool InsertRecord(const KDirectRavik::KBatchContent& content,
-                      const KDirectRavik::KRecordValues& record, int64_t receivedAt);
-
-    std::unique_ptr<KSqlConnection> m_pDb;
     // Table id → its insert statement.
     std::map<uint16_t, std::string> m_mapInsert;
     std::string m_strLastError;
-
-    std::mutex m_queueMutex;
-    std::condition_variable m_wake;
-    std::deque<Job*> m_queue;
-    bool m_bStopping = false;
-    std::thread m_writer;
+    KSqlGroupWriter m_writer;
 };

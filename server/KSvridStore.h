@@ -1,13 +1,14 @@
 // The server identifiers issued so far: one row per identifier with the time it was issued
-// (seconds since 1970-01-01 UTC). An identifier is unique; issuing one twice fails.
+// (seconds since 1970-01-01 UTC). An identifier is unique; issuing one twice fails. The
+// identifiers recorded during one commit share the next.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "KSqlConnection.h"
+#include "KSqlGroupWriter.h"
 
 class KSvridStore {
 public:
@@ -24,14 +25,13 @@ public:
 
     // Takes the connection and creates the table where it is missing.
     int Open(std::unique_ptr<KSqlConnection> db);
-    // Safe to call from several threads.
+    // Safe to call from several threads; returns after the commit (or the failure).
     int Record(const std::string& identifier, int64_t issuedAt, std::string& error);
 
     // Why Open failed.
     const std::string& LastError() const { return m_strLastError; }
 
 private:
-    std::unique_ptr<KSqlConnection> m_pDb;
-    std::mutex m_mutex;
     std::string m_strLastError;
+    KSqlGroupWriter m_writer;
 };
