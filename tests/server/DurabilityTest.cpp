@@ -69,8 +69,9 @@ TEST_P(CollectDurability, EveryAcknowledgedBatchSurvivesSigkill) {
     for (const std::string& tag : acknowledged)
         EXPECT_TRUE(stored.count(tag)) << tag << " was answered 200 but is not stored";
     EXPECT_LE(stored.size(), acknowledged.size() + 8);
-    if (GetParam() == Backend::kSqlite)
+    if (GetParam() == Backend::kSqlite) {
         EXPECT_EQ(db.Query("PRAGMA integrity_check").at(0).at(0), "ok");
+    }
 
     const auto record = Reporter::RavikRecords::Feedback(kMask, "after restart", "c", "CN");
     EXPECT_EQ(PostBatch(second.Port(), BatchOf(*record, values, kMask)), 200);
