@@ -50,6 +50,20 @@ std::vector<BenchBackend> Backends(std::string& error) {
     return backends;
 }
 
+std::optional<std::vector<BenchBackend>> ReadyToBench(const char* bench) {
+    if (std::system("command -v wrk >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "%s: wrk is not installed (Debian package wrk)\n", bench);
+        return std::nullopt;
+    }
+    std::string missing;
+    std::vector<BenchBackend> backends = Backends(missing);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", bench, missing.c_str());
+        return std::nullopt;
+    }
+    return backends;
+}
+
 BenchServer StartServer(const std::string& server, const std::string& serviceFlag,
                         const std::string& dataDir,
                         const std::vector<std::pair<std::string, std::string>>& settings,

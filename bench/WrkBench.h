@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ struct BenchBackend {
 // SQLite, and PostgreSQL in a cluster of the benchmark's own with a new database for each call;
 // error names what is missing when PostgreSQL cannot be used.
 std::vector<BenchBackend> Backends(std::string& error);
+
+// What every wrk benchmark needs first: wrk, and the backends; nothing when one is missing, with
+// the reason printed under the benchmark's name.
+std::optional<std::vector<BenchBackend>> ReadyToBench(const char* bench);
 
 // Runs `server` with the service flag on 127.0.0.1:0 and the data folder (and the backend's
 // database), with the settings in its environment; its log goes to dataDir/server.log.

@@ -69,16 +69,9 @@ std::string WriteScript(const std::filesystem::path& dir, const std::vector<Sign
 } // namespace
 
 int main() {
-    if (std::system("command -v wrk >/dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "bench_account: wrk is not installed (Debian package wrk)\n");
+    const std::optional<std::vector<BenchBackend>> backends = ReadyToBench("bench_account");
+    if (!backends)
         return 1;
-    }
-    std::string missing;
-    const std::vector<BenchBackend> backends = Backends(missing);
-    if (!missing.empty()) {
-        std::fprintf(stderr, "bench_account: %s\n", missing.c_str());
-        return 1;
-    }
     const qorvex::test::TempDir scratch;
     const std::filesystem::path& dir = scratch.Path();
     for (const char* sub : {"refused", "reference"})
@@ -102,7 +95,7 @@ int main() {
                 refused.requestsPerSecond, refused.p99Milliseconds);
 
     bool good = true;
-    for (const BenchBackend& backend : backends) {
+    for (const BenchBackend& backend : *backends) {
         const std::filesystem::path data = dir / ("data-" + backend.name);
         std::filesystem::create_directories(data);
         BenchServer server = StartServer(QORVEX_SERVER_PATH, "--account", data.string(),

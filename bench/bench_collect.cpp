@@ -78,16 +78,9 @@ std::string WriteScript(const std::filesystem::path& dir,
 } // namespace
 
 int main() {
-    if (std::system("command -v wrk >/dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "bench_collect: wrk is not installed (Debian package wrk)\n");
+    const std::optional<std::vector<BenchBackend>> backends = ReadyToBench("bench_collect");
+    if (!backends)
         return 1;
-    }
-    std::string missing;
-    const std::vector<BenchBackend> backends = Backends(missing);
-    if (!missing.empty()) {
-        std::fprintf(stderr, "bench_collect: %s\n", missing.c_str());
-        return 1;
-    }
     const qorvex::test::TempDir scratch;
     const std::filesystem::path& dir = scratch.Path();
     std::vector<std::vector<uint8_t>> batches = RealBatches();
@@ -114,7 +107,7 @@ int main() {
                 refused.requestsPerSecond, refused.p99Milliseconds);
 
     bool good = true;
-    for (const BenchBackend& backend : backends) {
+    for (const BenchBackend& backend : *backends) {
         const std::filesystem::path data = dir / ("data-" + backend.name);
         std::filesystem::create_directories(data);
         BenchServer server = StartServer(QORVEX_SERVER_PATH, "--collect", data.string(),

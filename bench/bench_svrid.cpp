@@ -49,16 +49,9 @@ std::string WriteScript(const std::filesystem::path& dir, const std::string& fra
 } // namespace
 
 int main() {
-    if (std::system("command -v wrk >/dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "bench_svrid: wrk is not installed (Debian package wrk)\n");
+    const std::optional<std::vector<BenchBackend>> backends = ReadyToBench("bench_svrid");
+    if (!backends)
         return 1;
-    }
-    std::string missing;
-    const std::vector<BenchBackend> backends = Backends(missing);
-    if (!missing.empty()) {
-        std::fprintf(stderr, "bench_svrid: %s\n", missing.c_str());
-        return 1;
-    }
     std::string frame;
     if (KSvridFrame::Pack(kKey, kRequestJson, frame) != KSvridFrame::kFrameOk) {
         std::fprintf(stderr, "bench_svrid: cannot make the request frame\n");
@@ -89,7 +82,7 @@ int main() {
                 refused.requestsPerSecond, refused.p99Milliseconds);
 
     bool good = true;
-    for (const BenchBackend& backend : backends) {
+    for (const BenchBackend& backend : *backends) {
         const std::filesystem::path data = dir / ("data-" + backend.name);
         std::filesystem::create_directories(data);
         BenchServer server = StartServer(QORVEX_SERVER_PATH, "--svrid", data.string(),
