@@ -176,6 +176,14 @@ template <class Front> bool WaitForJob(Front& front, CliProgress& progress) {
     return !stopped;
 }
 
+// At least one archive ended, and every one that ended succeeded.
+bool AllSucceeded(const std::vector<EJobOutcome>& outcomes) {
+    return !outcomes.empty() &&
+           std::all_of(outcomes.begin(), outcomes.end(), [](const EJobOutcome& outcome) {
+               return outcome.kind == KOutcome::Succeeded;
+           });
+}
+
 void AddHelp(QCommandLineParser& parser, const QString& description) {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
@@ -267,8 +275,7 @@ int CliCommands::compress(const QStringList& arguments) {
         return kExitInterrupted;
     const std::vector<CliFailure> skipped = progress->skippedSources();
     CliReport::skippedSources(skipped);
-    const std::vector<bool> outcomes = progress->outcomes();
-    if (outcomes.empty() || std::find(outcomes.begin(), outcomes.end(), false) != outcomes.end()) {
+    if (!AllSucceeded(progress->outcomes())) {
         const std::vector<CliFailure> failures = progress->archiveFailures();
         if (failures.empty())
             CliReport::compressionFailed(CliFailure{KFailureCause::Unknown, target, QString()});
@@ -342,14 +349,14 @@ int CliCommands::extract(const QStringList& arguments) {
     auto progress = std::make_shared<CliProgress>(overwrite, password);
     auto front = EExtractArchive::create();
     front->setDelegate(std::static_pointer_cast<EExtractArchiveDelegate>(progress));
-    if (front->ExtractArchive(outDir, archives, entries) != 0)
+    if (front->ExtractArchive(outDir, archives, entries) == EJobStart::Refused)
         return UsageError("nothing to extract");
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
     CliReport::archiveProblems(progress->archiveProblems());
     const std::vector<CliFailure> entryFailures = progress->entryFailures();
     CliReport::entryFailures(entryFailures);
-    const std::vector<bool> outcomes = progress->outcomes();
+    const std::vector<EJobOutcome> outcomes = progress->outcomes();
     const std::vector<CliFailure> failures = progress->archiveFailures();
     for (const CliFailure& failure : failures) {
         // Given up for want of a password: that is the whole story.
@@ -405,8 +412,8 @@ int CliCommands::test(const QStringList& arguments) {
         CliReport::testFailed(failed.front());
         return kExitFailed;
     }
-    const std::vector<bool> outcomes = progress->outcomes();
-    if (outcomes.size() != 1 || !outcomes.front()) {
+    const std::vector<EJobOutcome> outcomes = progress->outcomes();
+    if (outcomes.size() != 1 || !AllSucceeded(outcomes)) {
         CliReport::testFailed({KFailureCause::Unknown, archive, QString()});
         return kExitFailed;
     }

@@ -1,6 +1,7 @@
 #include "CliProgress.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "CliReport.h"
 #include "CliTerminal.h"
@@ -20,15 +21,30 @@ CliProgress::CliProgress(std::optional<KOverwriteAnswer> overwriteAnswer,
                          std::optional<QString> password)
     : m_overwriteAnswer(overwriteAnswer), m_password(std::move(password)) {}
 
+// The fronts post an archive's outcome right before the percent that closes it: that percent
+// draws the archive's last line, as the outcome says it ended.
 void CliProgress::NotifyProgress(double percent, const QString& speed, const QString& remain) {
-    if (percent == 100.0 || percent < 0) {
-        std::lock_guard<std::mutex> guard(m_outcomeLock);
-        m_outcomes.push_back(percent == 100.0);
+    const std::optional<KOutcome> closing = takeClosingOutcome();
+    if (closing && *closing != KOutcome::Succeeded) {
+        draw(0, tr("失败"), speed, remain, true, std::nullopt);
+        return;
     }
-    draw(percent, speed, remain);
+    draw(percent, QStringLiteral("%1%").arg(percent, 3, 'f', 0), speed, remain, closing.has_value(),
+         static_cast<int>(percent));
 }
 
-std::vector<bool> CliProgress::outcomes() const {
+void CliProgress::NotifyOutcome(const EJobOutcome& outcome) {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    m_outcomes.push_back(outcome);
+    m_closingOutcome = outcome.kind;
+}
+
+std::optional<KOutcome> CliProgress::takeClosingOutcome() {
+    std::lock_guard<std::mutex> guard(m_outcomeLock);
+    return std::exchange(m_closingOutcome, std::nullopt);
+}
+
+std::vector<EJobOutcome> CliProgress::outcomes() const {
     std::lock_guard<std::mutex> guard(m_outcomeLock);
     return m_outcomes;
 }
@@ -50,12 +66,6 @@ std::vector<CliFailure> CliProgress::skippedSources() const {
     return m_skippedSources;
 }
 
-void CliProgress::NotifyFailure(KFailureCause cause, const QString& archivePath,
-                                const QString& entry) {
-    std::lock_guard<std::mutex> guard(m_outcomeLock);
-    m_archiveFailures.push_back({cause, archivePath, entry});
-}
-
 void CliProgress::NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) {
     std::lock_guard<std::mutex> guard(m_outcomeLock);
     m_archiveProblems.push_back({problem, archivePath});
@@ -73,22 +83,26 @@ std::vector<CliFailure> CliProgress::entryFailures() const {
 
 std::vector<CliFailure> CliProgress::archiveFailures() const {
     std::lock_guard<std::mutex> guard(m_outcomeLock);
-    return m_archiveFailures;
+    std::vector<CliFailure> failures;
+    for (const EJobOutcome& outcome : m_outcomes) {
+        if (outcome.kind == KOutcome::Failed || outcome.kind == KOutcome::Cancelled)
+            failures.push_back({outcome.cause, outcome.archivePath, outcome.entry});
+    }
+    return failures;
 }
 
-void CliProgress::draw(double percent, const QString& speed, const QString& remain) {
+void CliProgress::draw(double filled, const QString& state, const QString& speed,
+                       const QString& remain, bool closesLine, std::optional<int> plainStep) {
     std::lock_guard<std::mutex> guard(CliTerminal::outputLock());
-    const QString state = percent < 0 ? tr("失败") : QStringLiteral("%1%").arg(percent, 3, 'f', 0);
-    const double shown = percent < 0 ? 0 : percent;
     // The speed and time texts are the progress window's, in the user's language.
-    const QString line = QStringLiteral("[%1] %2  %3  %4").arg(Bar(shown), state, speed, remain);
+    const QString line = QStringLiteral("[%1] %2  %3  %4").arg(Bar(filled), state, speed, remain);
     if (CliTerminal::stdoutIsTerminal()) {
         std::printf("\r%s\033[K", line.toUtf8().constData());
-        m_lineOpen = percent >= 0 && percent < 100;
-        if (!m_lineOpen)
+        m_lineOpen = !closesLine;
+        if (closesLine)
             std::putchar('\n');
-    } else if (static_cast<int>(percent) != m_lastPlainPercent) {
-        m_lastPlainPercent = static_cast<int>(percent);
+    } else if (!plainStep || plainStep != m_lastPlainStep) {
+        m_lastPlainStep = plainStep;
         std::printf("%s\n", line.toUtf8().constData());
     }
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 
 #include "EECompressArchiveDelegate.h"
 #include "EExtractArchiveDelegate.h"
+#include "EJobOutcome.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
@@ -43,19 +44,18 @@ public:
                                   quint64 newSize) override;
     void NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
                             const QString& entry) override;
-    void NotifyFailure(KFailureCause cause, const QString& archivePath,
-                       const QString& entry) override;
+    void NotifyOutcome(const EJobOutcome& outcome) override;
     void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;
     void NotifySkippedSource(KFailureCause cause, const QString& archivePath,
                              const QString& source) override;
 
-    // The outcome of each archive in the order the job ran them: true for success.
-    std::vector<bool> outcomes() const;
+    // The outcome of each archive in the order the job ran them.
+    std::vector<EJobOutcome> outcomes() const;
     // Every entry that failed, in the order the job met them.
     std::vector<CliFailure> entryFailures() const;
     // Every source a compression left out, in the order the job met them.
     std::vector<CliFailure> skippedSources() const;
-    // The failure of each failed archive, in the order the job ran them.
+    // The failure of each failed or cancelled archive, in the order the job ran them.
     std::vector<CliFailure> archiveFailures() const;
     std::vector<CliProblem> archiveProblems() const;
     // True when a password was needed with neither a terminal nor a password to give.
@@ -64,17 +64,22 @@ public:
     void finish();
 
 private:
-    void draw(double percent, const QString& speed, const QString& remain);
+    // The outcome whose closing percent is the next progress, if it has not come yet.
+    std::optional<KOutcome> takeClosingOutcome();
+    // plainStep: the whole percent a line without a terminal stands for, printed once each;
+    // none for a line printed whatever came before.
+    void draw(double filled, const QString& state, const QString& speed, const QString& remain,
+              bool closesLine, std::optional<int> plainStep);
 
     std::optional<KOverwriteAnswer> m_overwriteAnswer;
     std::optional<QString> m_password;
     mutable std::mutex m_outcomeLock;
-    std::vector<bool> m_outcomes;
+    std::vector<EJobOutcome> m_outcomes;
+    std::optional<KOutcome> m_closingOutcome;
     std::vector<CliFailure> m_entryFailures;
     std::vector<CliFailure> m_skippedSources;
-    std::vector<CliFailure> m_archiveFailures;
     std::vector<CliProblem> m_archiveProblems;
     std::atomic<bool> m_passwordUnavailable{false};
     bool m_lineOpen = false;
-    int m_lastPlainPercent = -1;
+    std::optional<int> m_lastPlainStep;
 };

@@ -84,6 +84,7 @@ uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
 void CompressCallBackInterface::NotifyOutcome(uint32_t result, const std::wstring& archivePath) {
     if (result == 0) {
         KLog("压缩: success");
+        m_front->NotifyOutcome(KJobOutcome::Succeeded(KToUtf8(archivePath)));
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
@@ -94,7 +95,7 @@ void CompressCallBackInterface::NotifyOutcome(uint32_t result, const std::wstrin
         IsStopped() ? KFailureCause::Cancelled : KFailureDiagnosis::OfResult(result);
     if (cause == KFailureCause::Unknown && error.m_nCode != 0)
         cause = KFailureDiagnosis::OfErrno(static_cast<int>(error.m_nCode));
-    m_front->NotifyFailure(cause, KToUtf8(archivePath), error.m_strFile);
+    m_front->NotifyOutcome(KJobOutcome::Ended(cause, KToUtf8(archivePath), error.m_strFile));
     m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
 

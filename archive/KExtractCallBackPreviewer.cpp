@@ -159,6 +159,7 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
     if (result == 0 && m_nResult == 0) {
         KLog("解压: success");
+        m_front->NotifyOutcome(KJobOutcome::Succeeded(KToUtf8(m_strArchive)));
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
@@ -169,7 +170,7 @@ void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFol
         m_strFailedEntry = m_strEntryName;
     if (created)
         RemovePartialOutput(*created);
-    m_front->NotifyFailure(cause, KToUtf8(m_strArchive), m_strFailedEntry);
+    m_front->NotifyOutcome(KJobOutcome::Ended(cause, KToUtf8(m_strArchive), m_strFailedEntry));
     m_front->NotifyProgressWithPercent(-1.0, 0, 0);
 }
 

@@ -22,7 +22,7 @@ public:
     virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
     // One entry that failed, as it fails (its path inside the archive, UTF-8); the archive's
-    // NotifyFailure still follows at its end. A front that does not care has that alone.
+    // outcome still follows at its end. A front that does not care has that alone.
     virtual void NotifyEntryFailure(KFailureCause /*cause*/, const std::string& /*archive*/,
                                     const std::string& /*entry*/) {}
     // A problem of the archive as a whole, as the engine finds it (the archive's path, UTF-8).

@@ -1,5 +1,5 @@
-// Why an archive job failed, as far as the engine lets the job tell. The jobs report it with the
-// failing archive just before its -1.0; the application words each cause in one place. A failure
+// Why an archive job failed, as far as the engine lets the job tell. The jobs report it in the
+// failing archive's outcome; the application words each cause in one place. A failure
 // the job cannot explain is Unknown.
 #pragma once
 

@@ -1,7 +1,7 @@
 // What the compression and extraction fronts share: one job at a time, relayed pause and stop,
 // progress numbers turned into the front's texts and posted to the delegate in order with the
-// cause of each failure, the close request of the window, and the job freed once it has sent its
-// last notification.
+// outcome of each archive, the close request of the window, and the job freed once it has sent
+// its last notification.
 // Front is the front itself (its SpeedText and RemainText, and the strong reference its job
 // holds), Port what its job calls (KCompressFront, KExtractFront), Job the job, and Delegate
 // what the front tells.
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "Dispatch.h"
+#include "EJobOutcome.h"
 #include "FrontLog.h"
-#include "KFailureCause.h"
 
 template <class Front, class Port, class Job, class Delegate>
 class EArchiveFront : public Port, public std::enable_shared_from_this<Front> {
@@ -65,13 +65,9 @@ public:
                  Delegate& target) { target.NotifyProgress(percent, speedText, remainText); });
     }
 
-    // Reaches the delegate before the failure's -1.0, which is posted after it.
-    void NotifyFailure(KFailureCause cause, const std::string& archive,
-                       const std::string& entry) override {
-        post([cause, archivePath = QString::fromStdString(archive),
-              entryPath = QString::fromStdString(entry)](Delegate& target) {
-            target.NotifyFailure(cause, archivePath, entryPath);
-        });
+    // Reaches the delegate before the archive's closing percent, which is posted after it.
+    void NotifyOutcome(const KJobOutcome& outcome) override {
+        post([ended = EJobOutcome::of(outcome)](Delegate& target) { target.NotifyOutcome(ended); });
     }
 
     // The job has sent its last notification: free it even when the owner never calls

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "EJobOutcome.h"
 #include "KFailureCause.h"
 
 class EECompressArchiveDelegate {
@@ -11,10 +12,9 @@ public:
     virtual ~EECompressArchiveDelegate() = default;
     virtual void NotifyProgress(double percent, const QString& speed, const QString& remain) = 0;
     virtual void NotifyCloseProgress() = 0;
-    // Before an archive's failure: why, the archive's path, and the source file that failed
-    // where the job knows one. Without it the failure is the -1.0 alone.
-    virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
-                               const QString& /*entry*/) {}
+    // Once for each archive the job ends, before the percent that closes it: succeeded, or
+    // failed or cancelled with its cause and the source file that failed where the job knows one.
+    virtual void NotifyOutcome(const EJobOutcome& /*outcome*/) {}
     // A source inside a chosen folder that could not be read and is not in the archive, which
     // still succeeds: a warning, with its cause.
     virtual void NotifySkippedSource(KFailureCause /*cause*/, const QString& /*archivePath*/,

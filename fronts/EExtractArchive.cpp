@@ -38,32 +38,32 @@ QString EExtractArchive::RemainText(int32_t seconds) {
     return tr("%1：%2").arg(tr("剩余时间"), OCUtil::getLastTime(seconds, true));
 }
 
-int EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& archives) {
+EJobStart EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& archives) {
     if (outDir.isEmpty() || archives.isEmpty())
-        return -1;
+        return EJobStart::Refused;
     Start(outDir, archives, {});
-    return 0;
+    return EJobStart::Started;
 }
 
-int EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& archives,
-                                    const QStringList& entries) {
+EJobStart EExtractArchive::ExtractArchive(const QString& outDir, const QStringList& archives,
+                                          const QStringList& entries) {
     if (entries.isEmpty())
         return ExtractArchive(outDir, archives);
     // Entries name paths inside one archive.
     if (outDir.isEmpty() || archives.size() != 1)
-        return -1;
+        return EJobStart::Refused;
     Start(outDir, archives, entries);
-    return 0;
+    return EJobStart::Started;
 }
 
-int EExtractArchive::TestArchive(const QStringList& archives) {
+EJobStart EExtractArchive::TestArchive(const QStringList& archives) {
     if (archives.isEmpty())
-        return -1;
+        return EJobStart::Refused;
     StartJob([&] {
         return std::make_unique<KExtractCallBackPreviewer>(shared_from_this(), Wide(archives),
                                                            KExtractCallBackPreviewer::TestOnly{});
     });
-    return 0;
+    return EJobStart::Started;
 }
 
 void EExtractArchive::Start(const QString& outDir, const QStringList& archives,

@@ -11,6 +11,7 @@
 
 #include "EArchiveFront.h"
 #include "EExtractArchiveDelegate.h"
+#include "EJobStart.h"
 #include "KExtractCallBackPreviewer.h"
 #include "KExtractFront.h"
 
@@ -28,16 +29,16 @@ public:
     explicit EExtractArchive(Token);
     ~EExtractArchive() override;
 
-    // 0 when a job was started, -1 for a missing destination or no archives.
-    int ExtractArchive(const QString& outDir, const QStringList& archives);
+    // Refused for a missing destination or no archives, telling the delegate nothing.
+    EJobStart ExtractArchive(const QString& outDir, const QStringList& archives);
     // Chosen entries of exactly one archive, written below outDir under their full paths;
     // without entries the whole archives.
-    int ExtractArchive(const QString& outDir, const QStringList& archives,
-                       const QStringList& entries);
+    EJobStart ExtractArchive(const QString& outDir, const QStringList& archives,
+                             const QStringList& entries);
 
-    // Tests the archives: every entry decoded and checked, nothing written. 0 when a job was
-    // started, -1 without archives.
-    int TestArchive(const QStringList& archives);
+    // Tests the archives: every entry decoded and checked, nothing written. Refused without
+    // archives.
+    EJobStart TestArchive(const QStringList& archives);
 
     void NotifyOutPath(const std::string& outDir, bool isMultipleFile) override;
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,

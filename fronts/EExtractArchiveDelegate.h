@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "EJobOutcome.h"
 #include "KArchiveProblem.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
@@ -21,11 +22,10 @@ public:
     virtual void NotifyProgress(double /*percent*/, const QString& /*speed*/,
                                 const QString& /*remain*/) {}
     virtual void NotifyCloseProgress() {}
-    // Before an archive's failure: why, the archive's path, and the entry inside it where the job
-    // knows one.
-    virtual void NotifyFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
-                               const QString& /*entry*/) {}
-    // Each entry that failed, in the order the job met them, before the archive's NotifyFailure.
+    // Once for each archive the job ends, before the percent that closes it: succeeded, or
+    // failed or cancelled with its cause and the entry inside it where the job knows one.
+    virtual void NotifyOutcome(const EJobOutcome& /*outcome*/) {}
+    // Each entry that failed, in the order the job met them, before the archive's outcome.
     virtual void NotifyEntryFailure(KFailureCause /*cause*/, const QString& /*archivePath*/,
                                     const QString& /*entry*/) {}
     // Each problem of an archive as a whole (headers, an unexpected end, data after the end), as

@@ -446,27 +446,23 @@ void FileManagerViewController::ExtractiveSubFile(const QString& archivePath,
     // No private folder, or a name that leads out of it: nothing is written anywhere. The page
     // hears of it as of any failed extraction, after the selection change that asked for it.
     if (folder.isEmpty() || target.isEmpty()) {
-        relay->NotifyProgress(-1, {}, {});
+        relay->NotifyOutcome(EJobOutcome::refused());
         return;
     }
     const std::shared_ptr<EExtractArchive> front = EExtractArchive::create();
     front->setDelegate(relay);
     m_previewExtractions.push_back(front);
-    if (front->ExtractArchive(folder, {archivePath}, subFiles) != 0)
-        relay->NotifyProgress(-1, {}, {});
+    if (front->ExtractArchive(folder, {archivePath}, subFiles) == EJobStart::Refused)
+        relay->NotifyOutcome(EJobOutcome::refused());
 }
 
-void FileManagerViewController::NotifyProgress(double percent, const QString&, const QString&,
-                                               const QString& target) {
-    if (percent == 100) {
-        m_extracting.remove(target);
-        showPreview();
-        openFile();
-    } else if (percent < 0) {
-        m_extracting.remove(target);
+void FileManagerViewController::NotifyOutcome(const EJobOutcome& outcome, const QString& target) {
+    m_extracting.remove(target);
+    if (outcome.kind != KOutcome::Succeeded)
         showAlertMessage(tr("打开预览失败"));
-        showPreview();
-    }
+    showPreview();
+    if (outcome.kind == KOutcome::Succeeded)
+        openFile();
 }
 
 void FileManagerViewController::showPreview() {

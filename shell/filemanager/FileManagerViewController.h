@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "EJobOutcome.h"
 #include "LayoutResource.h"
 #include "PreviewFolder.h"
 #include "QorFileData.h"
@@ -75,10 +76,9 @@ public:
     void openFile();
     // Empty when no private folder could be had.
     QString GenTmpExtractPath();
-    // The progress of the extraction that writes target, on the main thread: 100 shows and opens
-    // the copy, below 0 is a failure.
-    void NotifyProgress(double percent, const QString& speed, const QString& remain,
-                        const QString& target);
+    // How the extraction that writes target ended, on the main thread: a success shows and opens
+    // the copy; a failure, a cancel or a refused start says that the preview could not open.
+    void NotifyOutcome(const EJobOutcome& outcome, const QString& target);
 
 private:
     QWidget* makeEmptyArea();

@@ -8,10 +8,10 @@
 #include "PasswordExtractDialog.h"
 #include "WorkerAnswer.h"
 
-void PreviewRelay::NotifyProgress(double percent, const QString& speed, const QString& remain) {
-    platform::dispatch::asyncMain([self = shared_from_this(), percent, speed, remain] {
+void PreviewRelay::NotifyOutcome(const EJobOutcome& outcome) {
+    platform::dispatch::asyncMain([self = shared_from_this(), outcome] {
         if (FileManagerViewController* page = self->m_page)
-            page->NotifyProgress(percent, speed, remain, self->m_target);
+            page->NotifyOutcome(outcome, self->m_target);
     });
 }
 

@@ -1,7 +1,7 @@
 // What the file manager's preview extractions hold as their delegate. The fronts call it from
-// the global queue and from the extraction's worker thread; it brings the progress to the page on
+// the global queue and from the extraction's worker thread; it brings the outcome to the page on
 // the main thread and makes the worker wait there for the archive's password. It outlives its
-// page safely: once the page is gone, progress is dropped and a password question gets "".
+// page safely: once the page is gone, the outcome is dropped and a password question gets "".
 #pragma once
 
 #include <QPointer>
@@ -20,7 +20,7 @@ public:
     PreviewRelay(FileManagerViewController* page, const QString& target)
         : m_page(page), m_target(target) {}
 
-    void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
+    void NotifyOutcome(const EJobOutcome& outcome) override;
     // Waits on the calling worker thread for the prompt over the page: the typed password, or
     // "" when the prompt was closed, so the extraction then fails as a wrong password does.
     std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;

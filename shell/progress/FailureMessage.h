@@ -20,7 +20,6 @@ public:
     // The archive's name and the cause on one line, for a report that lists the entries itself:
     // "“a.zip”：压缩包已损坏".
     QString causeLine() const;
-    KFailureCause cause() const { return m_cause; }
 
     // The message of a failure the job did not explain: "压缩失败" or "解压缩失败".
     static QString bareText(Operation operation);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "AlertBox.h"
 #include "ECompressArchive.h"
@@ -176,8 +177,9 @@ void ProgressDialog::startCompression(const QString& path, uint level,
     showDialog();
 }
 
-void ProgressDialog::startExtraction(const QString& outDir, const QStringList& archives,
-                                     std::function<int(EExtractArchive&, const QString&)> start) {
+void ProgressDialog::startExtraction(
+    const QString& outDir, const QStringList& archives,
+    std::function<EJobStart(EExtractArchive&, const QString&)> start) {
     QString destination = outDir;
     if (destination.endsWith(QLatin1String(".app")))
         destination.chop(4);
@@ -191,9 +193,9 @@ void ProgressDialog::startExtraction(const QString& outDir, const QStringList& a
     m_frontQueue->async(
         [front = m_decompress, relay = m_relay, start = std::move(start), destination] {
             // A request the front refuses (no destination, no archive) never reaches the
-            // engine; it fails like any other extraction instead of leaving the window open.
-            if (start(*front, destination) != 0)
-                relay->NotifyProgress(-1.0, QString(), QString());
+            // engine; it ends like any other extraction instead of leaving the window open.
+            if (start(*front, destination) == EJobStart::Refused)
+                relay->NotifyOutcome(EJobOutcome::refused());
         });
     showDialog();
 }
@@ -203,41 +205,56 @@ void ProgressDialog::showAlertMessage(const QString& text) {
 }
 
 void ProgressDialog::NotifyProgress(double percent, const QString& speed, const QString& remain) {
-    // The report stays as it is until the user has read it.
-    if (m_view->isShowingReport())
+    // The percent that closes an archive comes after its outcome, and the report stays as it is
+    // until the user has read it.
+    if (m_ended)
         return;
-    if (percent == 100.0) {
-        qCInfo(lcProgress) << "成功";
-        if (m_autoOpenDirectory)
-            SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
-        if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
-            closeDialog();
-        else
-            showSuccessReport();
-        return;
-    }
-    if (percent < 0) {
-        qCInfo(lcProgress) << "nPercent : 失败";
-        const bool cancelled = m_failure && m_failure->cause() == KFailureCause::Cancelled;
-        if (!m_report.isEmpty() && !cancelled && m_dialogType != DialogType::Unset) {
-            showFailureReport();
-            return;
-        }
-        if (m_dialogType != DialogType::Unset)
-            showAlertMessage(failureText());
-        closeDialog();
-        return;
-    }
-    if (percent == 0 && !isVisible()) {
+    if (!std::exchange(m_progressShown, true) && !isVisible()) {
         qCInfo(lcProgress) << "show dialog";
         showDialog();
     }
     m_view->showProgress(percent, speed, remain);
 }
 
-void ProgressDialog::NotifyFailure(KFailureCause cause, const QString& archivePath,
-                                   const QString& entry) {
-    m_failure.emplace(operation(m_dialogType), cause, archivePath, entry);
+void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
+    if (std::exchange(m_ended, true))
+        return;
+    switch (outcome.kind) {
+    case KOutcome::Succeeded:
+        succeeded();
+        return;
+    case KOutcome::Failed:
+    case KOutcome::Cancelled:
+        m_failure.emplace(operation(m_dialogType), outcome.cause, outcome.archivePath,
+                          outcome.entry);
+        failed(outcome.kind == KOutcome::Cancelled);
+        return;
+    case KOutcome::Refused:
+        // No archive was touched: the alert names the operation alone.
+        failed(false);
+        return;
+    }
+}
+
+void ProgressDialog::succeeded() {
+    qCInfo(lcProgress) << "成功";
+    if (m_autoOpenDirectory)
+        SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
+    if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
+        closeDialog();
+    else
+        showSuccessReport();
+}
+
+void ProgressDialog::failed(bool cancelled) {
+    qCInfo(lcProgress) << "nPercent : 失败";
+    if (!m_report.isEmpty() && !cancelled && m_dialogType != DialogType::Unset) {
+        showFailureReport();
+        return;
+    }
+    if (m_dialogType != DialogType::Unset)
+        showAlertMessage(failureText());
+    closeDialog();
 }
 
 void ProgressDialog::NotifyEntryFailure(KFailureCause cause, const QString&, const QString& entry) {

@@ -11,6 +11,8 @@
 
 #include "BaseWindowController.h"
 #include "Dispatch.h"
+#include "EJobOutcome.h"
+#include "EJobStart.h"
 #include "FailureMessage.h"
 #include "KArchiveProblem.h"
 #include "KFailureCause.h"
@@ -51,10 +53,15 @@ public:
 
     // The fronts' notifications and questions, brought to the main thread by the relay. A
     // question's answer goes to the callback, once, whatever happens to the window.
+    //
+    // Only the bar: the first progress shows a window not yet on screen, and nothing after the
+    // operation's outcome changes it.
     void NotifyProgress(double percent, const QString& speed, const QString& remain);
     void NotifyCloseProgress();
-    // Comes before the failure's percent below 0, whose alert then says what failed and why.
-    void NotifyFailure(KFailureCause cause, const QString& archivePath, const QString& entry);
+    // How the operation ended: a success opens the folder and closes the window; a failure, a
+    // cancel and a refused start say so in an alert, or in the report when the run went on past
+    // something.
+    void NotifyOutcome(const EJobOutcome& outcome);
     // What the operation goes on past, gathered for its end: a run with any of them ends in a
     // report that stays until the user closes it, not in "done" or in one line.
     void NotifyEntryFailure(KFailureCause cause, const QString& archivePath, const QString& entry);
@@ -77,6 +84,8 @@ protected:
 
 private:
     void resetData();
+    void succeeded();
+    void failed(bool cancelled);
     QString failureText() const;
     void showSuccessReport();
     void showFailureReport();
@@ -85,7 +94,7 @@ private:
     void startCompression(const QString& path, uint level,
                           std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir, const QStringList& archives,
-                         std::function<int(EExtractArchive&, const QString&)> start);
+                         std::function<EJobStart(EExtractArchive&, const QString&)> start);
     // The window's title names the archive at work.
     void showArchiveName(const QString& archivePath);
 
@@ -96,6 +105,10 @@ private:
     QStringList m_archives;
     qsizetype m_nextArchive = 0;
     std::optional<FailureMessage> m_failure;
+    // Only the first progress shows the window: a later one never brings back a closed window.
+    bool m_progressShown = false;
+    // The window has had its outcome and is on its way out, or shows its report.
+    bool m_ended = false;
     OutcomeReport m_report;
     std::shared_ptr<ECompressArchive> m_compress;
     std::shared_ptr<EExtractArchive> m_decompress;

@@ -19,9 +19,8 @@ void ProgressRelay::NotifyCloseProgress() {
     onMain([](ProgressDialog& dialog) { dialog.NotifyCloseProgress(); });
 }
 
-void ProgressRelay::NotifyFailure(KFailureCause cause, const QString& archivePath,
-                                  const QString& entry) {
-    onMain([=](ProgressDialog& dialog) { dialog.NotifyFailure(cause, archivePath, entry); });
+void ProgressRelay::NotifyOutcome(const EJobOutcome& outcome) {
+    onMain([outcome](ProgressDialog& dialog) { dialog.NotifyOutcome(outcome); });
 }
 
 void ProgressRelay::NotifyEntryFailure(KFailureCause cause, const QString& archivePath,

@@ -24,8 +24,7 @@ public:
 
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
     void NotifyCloseProgress() override;
-    void NotifyFailure(KFailureCause cause, const QString& archivePath,
-                       const QString& entry) override;
+    void NotifyOutcome(const EJobOutcome& outcome) override;
     void NotifyEntryFailure(KFailureCause cause, const QString& archivePath,
                             const QString& entry) override;
     void NotifyArchiveProblem(KArchiveProblem problem, const QString& archivePath) override;

@@ -122,6 +122,25 @@ TEST(CompressJob, OneArchivePerInput) {
     EXPECT_EQ(Run7zz({"t", (dir / "out" / "b.zip").string()}), 0);
 }
 
+// Each archive of a run ends with one outcome, its failure right before its -1.0.
+TEST(CompressJob, EachArchiveOfARunHasOneOutcome) {
+    TempDir dir;
+    WriteFile(dir / "x" / "a.txt", "a");
+    fs::create_directories(dir / "out");
+    auto front = std::make_shared<RecordingCompressFront>();
+    auto job = std::make_unique<CompressCallBackInterface>(
+        front, W(dir / "out"), std::vector<std::wstring>{W(dir / "x" / "a.txt"), W(dir / "gone")},
+        L"", 1, L"", true);
+    job->Start();
+    job.reset();
+    EXPECT_EQ(front->failures.Kinds(),
+              (std::vector<KOutcome>{KOutcome::Succeeded, KOutcome::Failed}));
+    EXPECT_EQ(front->failures.Entries(), (std::vector<Failure>{{KFailureCause::MissingFile,
+                                                                (dir / "out" / "gone.zip").string(),
+                                                                (dir / "gone").string()}}));
+    EXPECT_TRUE(front->failures.EachPrecedesItsOutcome(front->log.Percents()));
+}
+
 TEST(CompressJob, PasswordAndVolumesReachTheArchive) {
     TempDir dir;
     WriteFile(dir / "in" / "r.bin", RandomBytes(300000, 4));

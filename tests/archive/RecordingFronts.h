@@ -16,6 +16,7 @@
 #include "KCompressFront.h"
 #include "KExtractFront.h"
 #include "KFailureCause.h"
+#include "KJobOutcome.h"
 #include "KOverwriteAnswer.h"
 
 namespace qorvex::test {
@@ -38,17 +39,26 @@ inline std::ostream& operator<<(std::ostream& out, const Failure& failure) {
                << failure.entry << "}";
 }
 
-// The failures a job reported, and where each came among its progress notifications.
+// The outcomes a job reported; of its failures and cancels, where each came among its progress
+// notifications.
 class FailureLog {
 public:
-    void Add(Failure failure, size_t notificationsBefore) {
+    void Add(const KJobOutcome& outcome, size_t notificationsBefore) {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_failures.push_back(std::move(failure));
+        m_kinds.push_back(outcome.m_kind);
+        if (outcome.m_kind == KOutcome::Succeeded)
+            return;
+        m_failures.push_back({outcome.m_cause, outcome.m_strArchive, outcome.m_strEntry});
         m_positions.push_back(notificationsBefore);
     }
     std::vector<Failure> Entries() const {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_failures;
+    }
+    // Every outcome, successes included, in the order the job reported them.
+    std::vector<KOutcome> Kinds() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_kinds;
     }
     // True when every failure came right before a -1.0 of the log, and every -1.0 had one.
     bool EachPrecedesItsOutcome(const std::vector<double>& percents) const {
@@ -65,6 +75,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<Failure> m_failures;
     std::vector<size_t> m_positions;
+    std::vector<KOutcome> m_kinds;
 };
 
 // The notifications of one job, safe to read while its worker runs.
@@ -107,9 +118,8 @@ public:
     void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override {
         log.Add(percent, speed, remain);
     }
-    void NotifyFailure(KFailureCause cause, const std::string& archive,
-                       const std::string& entry) override {
-        failures.Add({cause, archive, entry}, log.Entries().size());
+    void NotifyOutcome(const KJobOutcome& outcome) override {
+        failures.Add(outcome, log.Entries().size());
     }
     void NotifySkippedSource(KFailureCause cause, const std::string& archive,
                              const std::string& source) override {
@@ -131,9 +141,8 @@ public:
     void NotifyProgressWithPercent(double percent, int32_t speed, int32_t remain) override {
         log.Add(percent, speed, remain);
     }
-    void NotifyFailure(KFailureCause cause, const std::string& archive,
-                       const std::string& entry) override {
-        failures.Add({cause, archive, entry}, log.Entries().size());
+    void NotifyOutcome(const KJobOutcome& outcome) override {
+        failures.Add(outcome, log.Entries().size());
     }
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string&, uint64_t,
                                   const std::string&, const std::string&, uint64_t) override {

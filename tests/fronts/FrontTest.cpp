@@ -149,8 +149,9 @@ public:
         progress.Add(percent, speed, remain);
     }
     void NotifyCloseProgress() override { closes.Add(); }
-    void NotifyFailure(KFailureCause cause, const QString& archive, const QString& entry) override {
-        failures.Add({cause, archive, entry, progress.Count()});
+    void NotifyOutcome(const EJobOutcome& outcome) override {
+        if (outcome.kind != KOutcome::Succeeded)
+            failures.Add({outcome.cause, outcome.archivePath, outcome.entry, progress.Count()});
     }
     void NotifyEntryFailure(KFailureCause cause, const QString& archive,
                             const QString& entry) override {
@@ -227,10 +228,10 @@ TEST(Fronts, SpeedAndRemainingTexts) {
 
 TEST(ExtractFront, ArgumentErrorsStartNothing) {
     auto front = EExtractArchive::create();
-    EXPECT_EQ(front->ExtractArchive("", {"/a.7z"}), -1);
-    EXPECT_EQ(front->ExtractArchive("/out", {}), -1);
-    EXPECT_EQ(front->ExtractArchive("", {"/a.7z"}, {"x"}), -1);
-    EXPECT_EQ(front->ExtractArchive("/out", {"/a.7z", "/b.7z"}, {"x"}), -1);
+    EXPECT_EQ(front->ExtractArchive("", {"/a.7z"}), EJobStart::Refused);
+    EXPECT_EQ(front->ExtractArchive("/out", {}), EJobStart::Refused);
+    EXPECT_EQ(front->ExtractArchive("", {"/a.7z"}, {"x"}), EJobStart::Refused);
+    EXPECT_EQ(front->ExtractArchive("/out", {"/a.7z", "/b.7z"}, {"x"}), EJobStart::Refused);
     EXPECT_EQ(front->caller(), nullptr);
 }
 
@@ -304,7 +305,7 @@ struct ExtractionRun {
         ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()),
                                         {QString::fromStdString((dir / "a.7z").string()),
                                          QString::fromStdString((dir / "b.7z").string())}),
-                  0);
+                  EJobStart::Started);
         gate.WaitUntilReached();
     }
     void LetGo() { gate.Open(); }
@@ -362,7 +363,7 @@ TEST(ExtractFront, QuestionsReachTheDelegateOrGetTheFallback) {
     front->setDelegate(delegate);
     EXPECT_EQ(
         front->ExtractArchive(QString::fromStdString((dir / "answered").string()), {archive}, {}),
-        0);
+        EJobStart::Started);
     EXPECT_EQ(delegate->progress.WaitForOutcomes(1).back(), 100.0);
     front->releaseCaller();
     EXPECT_EQ(ReadFile(dir / "answered" / "a.txt"), "new");
@@ -402,7 +403,7 @@ TEST(ExtractFront, AFailureReachesTheDelegateBeforeItsOutcome) {
         auto front = EExtractArchive::create();
         front->setDelegate(delegate);
         ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()), {archive}),
-                  0);
+                  EJobStart::Started);
         const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
         const std::vector<FailureRecorder::Failure> failures = delegate->failures.Failures();
         ASSERT_EQ(failures.size(), 1u);
@@ -431,8 +432,8 @@ TEST(ExtractFront, TestNamesEachDamagedEntryBeforeTheOutcome) {
     auto delegate = std::make_shared<ExtractDelegate>();
     auto front = EExtractArchive::create();
     front->setDelegate(delegate);
-    EXPECT_EQ(front->TestArchive({}), -1);
-    ASSERT_EQ(front->TestArchive({archive}), 0);
+    EXPECT_EQ(front->TestArchive({}), EJobStart::Refused);
+    ASSERT_EQ(front->TestArchive({archive}), EJobStart::Started);
     const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
     EXPECT_EQ(percents.back(), -1.0);
     const std::vector<FailureRecorder::Failure> entries = delegate->entryFailures.Failures();

@@ -19,6 +19,7 @@
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"
 #include "PreviewFolder.h"
+#include "PreviewRelay.h"
 #include "QorOutlineModel.h"
 #include "QorOutlineView.h"
 #include "QorPreview.h"
@@ -310,6 +311,41 @@ TEST_F(PreviewPageTest, AFailedExtractionSaysSoAndKeepsThePane) {
     EXPECT_EQ(alerts.texts(), QStringList{FileManagerText("打开预览失败")});
     EXPECT_TRUE(pane()->isPlaced());
     EXPECT_EQ(pane()->textView()->toPlainText(), "good") << "the previous item stays";
+}
+
+// Each way the extraction of an entry ends reaches the page through its relay as that outcome:
+// a success shows the copy, anything else says the preview could not open.
+TEST_F(PreviewPageTest, EachOutcomeOfAnEntrysExtractionReachesThePage) {
+    ASSERT_TRUE(DropAndWait({Url(archive)}));
+    PreviewOn();
+    Select(Row({"a.zip", "top.txt"}));
+    ASSERT_TRUE(ShowsText("top.txt"));
+    const QString copy = Q(Copy("top.txt"));
+    const struct {
+        const char* name;
+        EJobOutcome outcome;
+        QStringList alerts;
+    } cases[] = {
+        {"refused", EJobOutcome::refused(), {FileManagerText("打开预览失败")}},
+        {"failed",
+         {KOutcome::Failed, KFailureCause::DamagedData, Q(archive), "top.txt"},
+         {FileManagerText("打开预览失败")}},
+        {"cancelled",
+         {KOutcome::Cancelled, KFailureCause::Cancelled, Q(archive), QString()},
+         {FileManagerText("打开预览失败")}},
+        {"succeeded", {KOutcome::Succeeded, KFailureCause::Unknown, Q(archive), QString()}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertAnswers alerts;
+        std::make_shared<PreviewRelay>(page.get(), copy)->NotifyOutcome(c.outcome);
+        if (c.alerts.isEmpty())
+            RunFor(200);
+        else
+            ASSERT_TRUE(WaitFor([&] { return !alerts.texts().isEmpty(); }));
+        EXPECT_EQ(alerts.texts(), c.alerts);
+        EXPECT_TRUE(ShowsText("top.txt")) << "the pane shows the copy there is";
+    }
 }
 
 // A double-click extracts the entry and hands the copy to the desktop's application, once, with

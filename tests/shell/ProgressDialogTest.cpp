@@ -786,6 +786,67 @@ TEST_F(ShellTest, AQuestionInOneWindowHoldsNoOtherWindow) {
     EXPECT_EQ(ReadFile(dir / "asking" / "a.txt"), "new a");
 }
 
+// The outcome alone ends the window: the engine's 100% before its last checks is progress, and
+// the percent that closes the archive after its outcome changes nothing on screen.
+TEST_F(ShellTest, EachOutcomeEndsTheWindowItsOwnWay) {
+    TempDir dir;
+    const QString archive = Q(dir / "a.zip");
+    const struct {
+        const char* name;
+        EJobOutcome outcome;
+        double closingPercent;
+        QString alert;
+        bool opensFolder;
+    } cases[] = {
+        {"refused", EJobOutcome::refused(), -1.0, InLanguage("解压缩失败", "Extraction failed"),
+         false},
+        {"failed",
+         {KOutcome::Failed, KFailureCause::DamagedData, archive, "b.txt"},
+         -1.0,
+         InLanguage("解压缩失败：“a.zip”\n压缩包已损坏\n出错的文件：b.txt",
+                    "Extraction failed: “a.zip”\nThe archive is damaged\nFile: b.txt"),
+         false},
+        {"cancelled",
+         {KOutcome::Cancelled, KFailureCause::Cancelled, archive, QString()},
+         -1.0,
+         InLanguage("解压缩：“a.zip”\n已取消", "Extraction: “a.zip”\nCancelled"),
+         false},
+        {"succeeded",
+         {KOutcome::Succeeded, KFailureCause::Unknown, archive, QString()},
+         100.0,
+         QString(),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = dir / c.name;
+        fs::create_directories(destination);
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
+        dialog->NotifyCurrentExtractOutPath(Q(destination), false);
+        dialog->NotifyProgress(0.0, QString(), QString());
+        ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+        dialog->NotifyProgress(100.0, QString(), QString());
+        RunFor(100);
+        ASSERT_TRUE(dialog && dialog->isVisible()) << "all bytes done is not the end";
+        dialog->NotifyOutcome(c.outcome);
+        dialog->NotifyProgress(c.closingPercent, QString(), QString());
+        EXPECT_EQ(dialog->view()->progressLabel()->text(), "100%");
+        EXPECT_TRUE(WaitGone(dialog));
+        if (c.alert.isEmpty()) {
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+        } else {
+            QorAlert* alert = WaitForWindow<QorAlert>();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->text(), c.alert);
+            PressOk(alert);
+        }
+        if (c.opensFolder)
+            EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(destination)); }));
+        else
+            EXPECT_FALSE(OpenedFolders().contains(Q(destination)));
+    }
+}
+
 } // namespace
 } // namespace qorvex::test
 
