@@ -19,6 +19,7 @@
 #include "FileManagerAction.h"
 #include "FileManagerMenus.h"
 #include "HandOff.h"
+#include "HandOffContract.h"
 #include "Translations.h"
 
 namespace {
@@ -87,7 +88,7 @@ int runRequest(FileManagerAction action, const QStringList& paths) {
         return kFailed;
     }
     if (!HandOff(action, paths).write()) {
-        std::fputs("qorvex-action: cannot write SharedData.plist\n", stderr);
+        std::fprintf(stderr, "qorvex-action: cannot write %s\n", HandOffContract::kListFile.data());
         return kFailed;
     }
     const QByteArray program = QFile::encodeName(qorvexProgram());

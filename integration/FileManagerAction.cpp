@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "HandOff.h"
+#include "HandOffContract.h"
 #include "OCUtil.h"
 
 QList<FileManagerAction> FileManagerActions::all() {
@@ -54,15 +55,15 @@ QString FileManagerActions::settingKey(FileManagerAction action) {
 QString FileManagerActions::requestUrl(FileManagerAction action) {
     switch (action) {
     case FileManagerAction::OpenWithQorvex:
-        return QStringLiteral("QorPreview://");
+        return HandOffContract::requestUrl(HandOffContract::kPreviewScheme, false);
     case FileManagerAction::ExtractTo:
-        return QStringLiteral("QorDecompress://");
+        return HandOffContract::requestUrl(HandOffContract::kDecompressScheme, false);
     case FileManagerAction::ExtractHere:
-        return QStringLiteral("QorDecompress://Here");
+        return HandOffContract::requestUrl(HandOffContract::kDecompressScheme, true);
     case FileManagerAction::AddToArchive:
-        return QStringLiteral("QorCompress://");
+        return HandOffContract::requestUrl(HandOffContract::kCompressScheme, false);
     case FileManagerAction::AddToZip:
-        return QStringLiteral("QorCompress://Here");
+        return HandOffContract::requestUrl(HandOffContract::kCompressScheme, true);
     }
     Q_UNREACHABLE();
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include "HandOffContract.h"
 #include "OCUtil.h"
 #include "PropertyList.h"
 
@@ -37,7 +38,7 @@ QString HandOff::zipPathFor(const QStringList& files) {
 }
 
 bool HandOff::write() const {
-    return platform::PropertyList::write(
-        OCUtil::handOffFilePath(),
-        QVariantMap{{QStringLiteral("outPath"), m_outPath}, {QStringLiteral("files"), m_files}});
+    return platform::PropertyList::write(OCUtil::handOffFilePath(),
+                                         QVariantMap{{HandOffContract::kOutPathKey, m_outPath},
+                                                     {HandOffContract::kFilesKey, m_files}});
 }

@@ -1,4 +1,5 @@
-// What a file-manager action hands to qorvex: the "outPath" and "files" of "SharedData.plist".
+// What a file-manager action hands to qorvex: the two entries of the hand-off list
+// (HandOffContract).
 #pragma once
 
 #include <QString>

@@ -11,27 +11,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "Account.h"
 #include "BaseWindowController.h"
-#include "CRequest.h"
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
 #include "DecompressLauncher.h"
-#include "DefaultAssociationData.h"
-#include "Defaults.h"
-#include "DialogAnnouncement.h"
+#include "DialogAnnouncer.h"
 #include "Dispatch.h"
 #include "ECompressArchive.h"
 #include "FileManagerViewController.h"
-#include "KeychainManager.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
 #include "QorSplitViewController.h"
-#include "RavikClient.h"
 #include "SandBoxHelper.h"
-#include "SetDefaultAppDialog.h"
-#include "SvridImpl.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -46,46 +38,24 @@ bool isOnScreen(const QWidget* window) {
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {
+    connect(&m_launchSteps, &LaunchSteps::launchStepDone, this, &AppDelegate::launchStepDone);
+}
 
 AppDelegate::~AppDelegate() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
     // One at a time: a dialog takes the prompts over it along, and they leave the list then.
     while (!m_dialogs.isEmpty())
         delete m_dialogs.takeFirst();
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, BaseWindowController::kDialogNotification,
-        [this](const platform::Notification& notification) { handleNotification(notification); });
+    connect(&DialogAnnouncer::shared(), &DialogAnnouncer::dialogNotification, this,
+            &AppDelegate::handleNotification);
     qApp->installEventFilter(this);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &AppDelegate::checkTermination);
     // Reading the keyring and the server identifier behind the requests can each take seconds.
-    platform::dispatch::asyncGlobal(&AppDelegate::refreshUserInfo);
-}
-
-void AppDelegate::refreshUserInfo() {
-    const std::optional<QString> token = Account::GetToken();
-    if (!token || token->isEmpty())
-        return UserLoginByDeviceid();
-    CRequest().FreshUserInfo(
-        *token, [](const QVariantMap&) {},
-        [](const std::optional<QorError>&) { UserLoginByDeviceid(); });
-}
-
-// The failure of a request arrives on the network thread, which must not wait for the server
-// identifier that the sign-in's body carries.
-void AppDelegate::UserLoginByDeviceid() {
-    platform::dispatch::asyncGlobal([] {
-        CRequest().UserLoginByDeviceid([](const QString&) {},
-                                       [](const std::optional<QorError>& error) {
-                                           qCWarning(lcLaunch).noquote()
-                                               << "error:"
-                                               << (error ? error->message() : QString());
-                                       });
-    });
+    platform::dispatch::asyncGlobal(&LaunchSteps::refreshUserInfo);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -97,75 +67,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     loadMainWindow();
     if (!m_isStartFromURL)
         showMainWindow();
-    if (platform::Defaults::standard().value(QLatin1String(kLaunchBeforeKey)).toBool())
-        runEveryLaunch();
-    else
-        runFirstLaunch();
+    m_launchSteps.run(m_mainWindow.get());
 }
 
 QPalette AppDelegate::lightPalette() {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     return fusion->standardPalette();
-}
-
-// Linux has no sandbox whose grant the first launch would ask for. The server identifier may
-// take up to its exchange limit, so the first two steps run away from the windows; the rest
-// follows on the main thread in the same order.
-void AppDelegate::runFirstLaunch() {
-    platform::dispatch::asyncGlobal([self = QPointer<AppDelegate>(this)] {
-        KeychainManager::sharedInstance().installTime();
-        platform::dispatch::asyncMain([self] {
-            if (self)
-                emit self->launchStepDone(LaunchStep::InstallTime);
-        });
-        SvridImpl::GetSvrid();
-        platform::dispatch::asyncMain([self] {
-            if (!self)
-                return;
-            emit self->launchStepDone(LaunchStep::ServerIdentifier);
-            self->finishFirstLaunch();
-        });
-    });
-}
-
-void AppDelegate::finishFirstLaunch() {
-    platform::Defaults& defaults = platform::Defaults::standard();
-    defaults.setValue(QLatin1String(kLaunchBeforeKey), true);
-    emit launchStepDone(LaunchStep::LaunchedBefore);
-    RavikClient::ReportFirstLaunch();
-    emit launchStepDone(LaunchStep::FirstLaunchReport);
-    defaults.setValue(DefaultAssociationData::kOptionKey, true);
-    emit launchStepDone(LaunchStep::DefaultAppOption);
-    runEveryLaunch();
-}
-
-void AppDelegate::runEveryLaunch() {
-    RavikClient::ReportActive();
-    emit launchStepDone(LaunchStep::ActiveReport);
-    SandBoxHelper::sharedInstance().startAccessingAll();
-    emit launchStepDone(LaunchStep::GrantsReopened);
-    // Loading the association asks the MIME database about every format and reads every
-    // mimeapps.list: a main window on its way to the screen is painted first.
-    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindowPainted)
-        m_defaultApplicationAwaitsFrame = true;
-    else
-        offerDefaultApplication();
-}
-
-void AppDelegate::offerDefaultApplication() {
-    m_defaultApplicationAwaitsFrame = false;
-    DefaultAssociationData::sharedInstance().loadRelatedFormatList();
-    SetDefaultAppDialog::offerIfDue();
-    emit launchStepDone(LaunchStep::DefaultAppOffered);
-}
-
-// The next turn of the loop, once the frame painted now has reached the screen.
-void AppDelegate::mainWindowPainted() {
-    m_mainWindowPainted = true;
-    platform::dispatch::asyncMain([self = QPointer<AppDelegate>(this)] {
-        if (self && self->m_defaultApplicationAwaitsFrame)
-            self->offerDefaultApplication();
-    });
 }
 
 QorSplitViewController& AppDelegate::loadMainWindow() {
@@ -191,7 +98,7 @@ void AppDelegate::showMainWindow() {
 void AppDelegate::applicationWillTerminate() {
     qCInfo(lcRequests) << "applicationWillTerminate";
     SandBoxHelper::sharedInstance().stopAccessingAll();
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(&DialogAnnouncer::shared(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
 }
 
@@ -300,17 +207,15 @@ void AppDelegate::handleDeompressToHere(const OpenRequest::HandOff& request) {
     DecompressLauncher::extractEach(request.outPath, request.files, true);
 }
 
-void AppDelegate::handleNotification(const platform::Notification& notification) {
-    const std::optional<DialogAnnouncement> announcement =
-        notification.payloadAs<DialogAnnouncement>();
-    if (!announcement || !announcement->dialog)
+void AppDelegate::handleNotification(const DialogAnnouncement& announcement) {
+    if (!announcement.dialog)
         return;
-    switch (announcement->change) {
+    switch (announcement.change) {
     case DialogAnnouncement::Change::Added:
-        addDialog(announcement->dialog);
+        addDialog(announcement.dialog);
         return;
     case DialogAnnouncement::Change::Removed:
-        removeDialog(announcement->dialog);
+        removeDialog(announcement.dialog);
         return;
     }
 }
@@ -347,8 +252,10 @@ QList<BaseWindowController*> AppDelegate::dialogArray() const {
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !m_mainWindowPainted && m_mainWindow &&
-        watched == m_mainWindow.get())
-        mainWindowPainted();
+        watched == m_mainWindow.get()) {
+        m_mainWindowPainted = true;
+        m_launchSteps.mainWindowPainted();
+    }
     if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         postTerminationCheck();

@@ -1,8 +1,8 @@
-// The application's delegate: it runs the launch (the user's first launch once, the reports and
-// the grants of every launch) and the termination, takes the open requests of the desktop (launch
-// arguments and requests handed over by later launches), keeps the registry of open dialogs, and
-// says when the application may end: when no window is left on screen and no dialog is
-// registered. A request that cannot be carried out at all is refused with an alert that says why.
+// The application's delegate: it shows the windows of the launch and hands the launch's other work
+// to LaunchSteps, takes the open requests of the desktop (launch arguments and requests handed
+// over by later launches), keeps the registry of open dialogs, and says when the application may
+// end: when no window is left on screen and no dialog is registered. A request that cannot be
+// carried out at all is refused with an alert that says why.
 #pragma once
 
 #include <QList>
@@ -12,8 +12,9 @@
 #include <QUrl>
 #include <memory>
 
+#include "DialogAnnouncement.h"
 #include "LaunchStep.h"
-#include "NotificationCenter.h"
+#include "LaunchSteps.h"
 #include "OpenRequest.h"
 
 class BaseWindowController;
@@ -23,27 +24,19 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // Written once, at the end of the first launch of a user.
-    static constexpr const char* kLaunchBeforeKey = "qor_launch_before";
-
     explicit AppDelegate(QObject* parent = nullptr);
     // Registered dialogs still open go with the delegate.
     ~AppDelegate() override;
 
-    // Starts the sign-in of the device in the background; nothing waits for it.
+    // Starts listening to the dialogs and the sign-in of the device in the background; nothing
+    // waits for the sign-in.
     void applicationWillFinishLaunching();
     // Shows the main window unless a compress or extract request has already arrived: such a
-    // launch shows only that request's windows. Then the launch steps run in their order; those
-    // that may wait on the network run on the global queue, so the windows keep painting, and
-    // the association's step waits for the main window's first frame when it is on its way.
+    // launch shows only that request's windows. Then the launch steps run (LaunchSteps).
     void applicationDidFinishLaunching();
     // Releases the folder grants.
     void applicationWillTerminate();
 
-    // On a background queue: the stored token's user information, or else a new sign-in of the
-    // device.
-    static void refreshUserInfo();
-    static void UserLoginByDeviceid();
     // The light palette the whole application uses, whatever the desktop's theme.
     static QPalette lightPalette();
 
@@ -57,7 +50,7 @@ public:
     void handleDeompressToHere(const OpenRequest::HandOff& request);
     void handleDeompressToWhere(const OpenRequest::HandOff& request);
 
-    void handleNotification(const platform::Notification& notification);
+    void handleNotification(const DialogAnnouncement& announcement);
     // True exactly when no dialog is registered.
     bool applicationShouldTerminateAfterLastWindowClosed();
     QList<BaseWindowController*> dialogArray() const;
@@ -77,12 +70,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runFirstLaunch();
-    void finishFirstLaunch();
-    void runEveryLaunch();
-    // Where the association's format list is loaded and its reminder offered.
-    void offerDefaultApplication();
-    void mainWindowPainted();
     void dispatch(const OpenRequest& request);
     void showMainWindow();
     // The main window, made and placed on first use: a preview request may come before launching
@@ -99,8 +86,7 @@ private:
     bool m_hasRefusedRequest = false;
     bool m_terminationCheckWanted = false;
     bool m_mainWindowPainted = false;
-    // The association's step waits for the main window's first frame.
-    bool m_defaultApplicationAwaitsFrame = false;
+    LaunchSteps m_launchSteps;
     std::unique_ptr<QorSplitViewController> m_mainWindow;
     // Every entry leaves when its dialog is destroyed, however that happens.
     QList<BaseWindowController*> m_dialogs;

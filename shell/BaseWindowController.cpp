@@ -6,23 +6,15 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "DialogAnnouncement.h"
+#include "DialogAnnouncer.h"
 #include "Dispatch.h"
-#include "NotificationCenter.h"
 #include "WindowPlacement.h"
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcDialogs, "qorvex.workflows.dialogs")
 
-void announce(DialogAnnouncement::Change change, BaseWindowController* dialog) {
-    platform::NotificationCenter::defaultCenter().postValue(
-        BaseWindowController::kDialogNotification, DialogAnnouncement{change, dialog});
-}
-
 } // namespace
-
-const QString BaseWindowController::kDialogNotification = QStringLiteral("dialogNotification");
 
 BaseWindowController::BaseWindowController(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Qorvex"));
@@ -90,11 +82,11 @@ void BaseWindowController::done(int result) {
 }
 
 void BaseWindowController::notificationAddDialog() {
-    announce(DialogAnnouncement::Change::Added, this);
+    DialogAnnouncer::shared().announce(DialogAnnouncement::Change::Added, this);
 }
 
 void BaseWindowController::notificationRemoveDialog() {
-    announce(DialogAnnouncement::Change::Removed, this);
+    DialogAnnouncer::shared().announce(DialogAnnouncement::Change::Removed, this);
 }
 
 // The window is movable by its background: a press that no control took starts a move.

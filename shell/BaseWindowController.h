@@ -1,6 +1,6 @@
 // The base of every dialog window: made from the layout resource under its class name, the same
-// window behaviour for all, and its birth and death announced as "dialogNotification" so that
-// the application's registry of open dialogs can keep it alive and know when to end.
+// window behaviour for all, and its birth and death announced (DialogAnnouncer) so that the
+// application's registry of open dialogs can keep it alive and know when to end.
 #pragma once
 
 #include <QDialog>
@@ -12,8 +12,6 @@ class BaseWindowController : public QDialog {
     Q_OBJECT
 
 public:
-    static const QString kDialogNotification;
-
     // The dialog of that class from the layout resource, loaded and registered; a class the
     // resource does not hold does not compile.
     template <typename Dialog>

@@ -1,5 +1,5 @@
-// What a dialog tells the application's registry of open dialogs under "dialogNotification":
-// that it has come or that it goes.
+// What a dialog tells the application's registry of open dialogs: that it has come or that it
+// goes.
 #pragma once
 
 #include <QMetaType>

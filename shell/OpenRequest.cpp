@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "HandOffContract.h"
 #include "OCUtil.h"
 #include "SandBoxHelper.h"
 
@@ -29,8 +30,8 @@ QString hostOf(const QString& url) {
     return port < 0 ? authority : authority.left(port);
 }
 
-bool isScheme(const QString& scheme, const char* name) {
-    return scheme.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+bool isScheme(const QString& scheme, QLatin1String name) {
+    return scheme.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -48,14 +49,14 @@ QString OpenRequest::scheme() const {
 
 // The host comparison is exact: only "Here" means here.
 OpenRequest::Kind OpenRequest::kindOf(const QString& scheme, const QString& host) {
-    const bool here = host == QLatin1String("Here");
-    if (isScheme(scheme, "file"))
+    const bool here = host == HandOffContract::kHereHost;
+    if (isScheme(scheme, HandOffContract::kFileScheme))
         return Kind::Preview;
-    if (isScheme(scheme, "QorCompress"))
+    if (isScheme(scheme, HandOffContract::kCompressScheme))
         return here ? Kind::CompressHere : Kind::CompressWhere;
-    if (isScheme(scheme, "QorDecompress"))
+    if (isScheme(scheme, HandOffContract::kDecompressScheme))
         return here ? Kind::ExtractHere : Kind::ExtractWhere;
-    if (isScheme(scheme, "QorPreview"))
+    if (isScheme(scheme, HandOffContract::kPreviewScheme))
         return Kind::PreviewList;
     return Kind::Nothing;
 }
@@ -68,8 +69,8 @@ void OpenRequest::readHandOff() {
         return;
     }
     m_listState = ListState::Read;
-    m_handOff.outPath = data->value(QStringLiteral("outPath")).toString();
-    m_handOff.files = data->value(QStringLiteral("files")).toStringList();
+    m_handOff.outPath = data->value(HandOffContract::kOutPathKey).toString();
+    m_handOff.files = data->value(HandOffContract::kFilesKey).toStringList();
 }
 
 bool OpenRequest::needsOutPath() const {

@@ -22,7 +22,7 @@ public:
         ExtractHere,
         ExtractWhere,
     };
-    // The paths of a compress, extract or preview request, left in "SharedData.plist".
+    // The paths of a compress, extract or preview request, left in the hand-off list.
     struct HandOff {
         QString outPath;
         QStringList files;

@@ -13,6 +13,7 @@
 #include "DocumentTypes.h"
 #include "FolderPath.h"
 #include "GroupContainer.h"
+#include "HandOffContract.h"
 #include "PropertyList.h"
 
 namespace {
@@ -38,7 +39,6 @@ constexpr const char* kVolumes[] = {
     QT_TRANSLATE_NOOP("OCUtil", "7.96GB-双层DVD"),
 };
 
-const QString kHandOffFile = QStringLiteral("SharedData.plist");
 const QString kSettingsFile = QStringLiteral("shared.plist");
 const QString kOnceADayKey = QStringLiteral("last_open_for_one_day");
 
@@ -180,7 +180,7 @@ std::optional<QVariantMap> OCUtil::readData() {
 }
 
 QString OCUtil::handOffFilePath() {
-    return platform::GroupContainer::filePath(kHandOffFile);
+    return platform::GroupContainer::filePath(HandOffContract::kListFile);
 }
 
 QString OCUtil::plistShareFilePath() {

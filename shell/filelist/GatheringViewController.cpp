@@ -214,8 +214,7 @@ void GatheringViewController::showListArea(bool hasItems) {
 }
 
 FileTableCellView* GatheringViewController::viewForRow(int row) {
-    auto* view = qobject_cast<FileTableCellView*>(
-        LayoutResource::instantiate(QStringLiteral("FileTableCellView")));
+    auto* view = LayoutResource::instantiate<FileTableCellView>();
     view->setFileData(*m_fileList.at(row), row);
     QAbstractButton* tick = view->isSelectButton();
     connect(tick, &QAbstractButton::clicked, this, [this, tick] { selectedButtonClicked(tick); });

@@ -4,10 +4,13 @@
 #include <QPainter>
 #include <QSplitter>
 
+#include "CompressViewController.h"
+#include "DecompressViewController.h"
 #include "FileManagerViewController.h"
 #include "GatheringViewController.h"
 #include "HomeViewController.h"
 #include "LeftViewController.h"
+#include "PictureCompressViewController.h"
 #include "ShellIcons.h"
 #include "TitleViewController.h"
 #include "WindowPlacement.h"
@@ -117,27 +120,22 @@ void QorSplitViewController::followInList(PageIndex index, QObject* sender) {
 }
 
 TitleViewController* QorSplitViewController::makePage(PageIndex index) {
-    auto* page =
-        qobject_cast<TitleViewController*>(LayoutResource::instantiate(identifierOf(index)));
-    if (auto* home = qobject_cast<HomeViewController*>(page))
-        home->setDelegate(this, this);
-    return page;
-}
-
-QString QorSplitViewController::identifierOf(PageIndex index) {
     switch (index) {
-    case PageIndex::Home:
-        return QStringLiteral("HomeViewController");
-    case PageIndex::Compress:
-        return QStringLiteral("CompressViewController");
-    case PageIndex::Decompress:
-        return QStringLiteral("DecompressViewController");
-    case PageIndex::FileManager:
-        return QStringLiteral("FileManagerViewController");
-    case PageIndex::PictureCompress:
-        return QStringLiteral("PictureCompressViewController");
+    case PageIndex::Home: {
+        auto* home = LayoutResource::instantiate<HomeViewController>();
+        home->setDelegate(this, this);
+        return home;
     }
-    return QString();
+    case PageIndex::Compress:
+        return LayoutResource::instantiate<CompressViewController>();
+    case PageIndex::Decompress:
+        return LayoutResource::instantiate<DecompressViewController>();
+    case PageIndex::FileManager:
+        return LayoutResource::instantiate<FileManagerViewController>();
+    case PageIndex::PictureCompress:
+        return LayoutResource::instantiate<PictureCompressViewController>();
+    }
+    return nullptr;
 }
 
 // Painted rather than set as a style sheet: a style sheet on the window would restyle every widget

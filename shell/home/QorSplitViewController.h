@@ -42,7 +42,6 @@ private:
     // Brings the whole frame onto the screen's free area, made smaller if it must.
     void keepToScreen();
     TitleViewController* makePage(PageIndex index);
-    static QString identifierOf(PageIndex index);
     void showPage(TitleViewController* page);
     void followInList(PageIndex index, QObject* sender);
 

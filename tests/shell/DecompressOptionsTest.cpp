@@ -11,7 +11,7 @@
 #include "AutoOpenFolderSetting.h"
 #include "CreateDecompressDialog.h"
 #include "CreateDecompressView.h"
-#include "DialogAnnouncement.h"
+#include "DialogAnnouncer.h"
 #include "GroupContainer.h"
 #include "OCUtil.h"
 #include "PageTestSupport.h"
@@ -43,15 +43,12 @@ int Count(const QList<BaseWindowController*>& dialogs) {
 int ProgressWindowsOpenedBy(QAbstractButton* button) {
     QObject observer;
     int opened = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, BaseWindowController::kDialogNotification,
-        [&opened](const platform::Notification& notification) {
-            const auto announcement = notification.payloadAs<DialogAnnouncement>();
-            opened += announcement && announcement->change == DialogAnnouncement::Change::Added &&
-                      qobject_cast<ProgressDialog*>(announcement->dialog) != nullptr;
-        });
+    QObject::connect(&DialogAnnouncer::shared(), &DialogAnnouncer::dialogNotification, &observer,
+                     [&opened](const DialogAnnouncement& announcement) {
+                         opened += announcement.change == DialogAnnouncement::Change::Added &&
+                                   qobject_cast<ProgressDialog*>(announcement.dialog) != nullptr;
+                     });
     UserClick(button);
-    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
     return opened;
 }
 

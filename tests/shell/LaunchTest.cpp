@@ -25,6 +25,7 @@
 #include "KHmacMd5.h"
 #include "KSvridFrame.h"
 #include "KeychainManager.h"
+#include "LaunchSteps.h"
 #include "LogCapture.h"
 #include "PropertyList.h"
 #include "QorSplitViewController.h"
@@ -117,7 +118,7 @@ protected:
              {"QORVEX_COLLECT_URL", "QORVEX_SVRID_URL", "QORVEX_ACCOUNT_URL"})
             SetUrl(variable, server->Port());
         // Every test starts as a user who never ran Qorvex.
-        for (const char* key : {AppDelegate::kLaunchBeforeKey, SvridImpl::kServerUUIDKey,
+        for (const char* key : {LaunchSteps::kLaunchBeforeKey, SvridImpl::kServerUUIDKey,
                                 KeychainManager::kInstallTimeKey})
             defaults.remove(QString::fromLatin1(key));
         defaults.remove(DefaultAssociationData::kOptionKey);
@@ -157,7 +158,7 @@ TEST_F(LaunchTest, FirstLaunchWorksOnceInOrderAndLaterLaunchesOnlyReportActivity
                   (Rows{{std::to_string(std::stoi(installsBefore[0][0]) + 1)}}));
         EXPECT_EQ(Count("kelb_startup"),
                   (Rows{{std::to_string(std::stoi(startupsBefore[0][0]) + 1)}}));
-        EXPECT_TRUE(Flag(QString::fromLatin1(AppDelegate::kLaunchBeforeKey)));
+        EXPECT_TRUE(Flag(QString::fromLatin1(LaunchSteps::kLaunchBeforeKey)));
         EXPECT_TRUE(Flag(DefaultAssociationData::kOptionKey));
         EXPECT_FALSE(
             defaults.value(QString::fromLatin1(SvridImpl::kServerUUIDKey)).toString().isEmpty());
@@ -288,7 +289,7 @@ TEST_F(LaunchTest, WindowKeepsPaintingWhileTheServerIdentifierDoesNotAnswer) {
     silent.Release();
     ASSERT_TRUE(launch.Finished());
     EXPECT_EQ(launch.steps, kFirstLaunch);
-    EXPECT_TRUE(Flag(AppDelegate::kLaunchBeforeKey));
+    EXPECT_TRUE(Flag(LaunchSteps::kLaunchBeforeKey));
     EXPECT_TRUE(
         defaults.value(QString::fromLatin1(SvridImpl::kServerUUIDKey)).toString().isEmpty());
 }

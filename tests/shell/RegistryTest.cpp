@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "DialogAnnouncement.h"
+#include "DialogAnnouncer.h"
 #include "LayoutResource.h"
 #include "NotificationCenter.h"
 #include "PasswordDialog.h"
@@ -33,8 +33,7 @@ protected:
 };
 
 void Announce(DialogAnnouncement::Change change, BaseWindowController* dialog) {
-    platform::NotificationCenter::defaultCenter().postValue(
-        BaseWindowController::kDialogNotification, DialogAnnouncement{change, dialog});
+    DialogAnnouncer::shared().announce(change, dialog);
 }
 
 template <typename Dialog>
@@ -91,7 +90,7 @@ TEST_F(RegistryTest, OnlyAnAnnouncementOfADialogChangesTheRegistry) {
     ASSERT_TRUE(stranger);
     const auto postMap = [](const char* flag, BaseWindowController* subject) {
         platform::NotificationCenter::defaultCenter().post(
-            BaseWindowController::kDialogNotification, nullptr,
+            QStringLiteral("dialogNotification"), nullptr,
             {{QStringLiteral("flag"), QString::fromLatin1(flag)},
              {QStringLiteral("dialog"), QVariant::fromValue<QObject*>(subject)}});
     };

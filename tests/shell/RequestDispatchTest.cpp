@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include "Defaults.h"
+#include "FileManagerAction.h"
 #include "FileManagerViewController.h"
 #include "GroupContainer.h"
+#include "HandOff.h"
+#include "OpenRequest.h"
 #include "ProgressDialog.h"
 #include "PropertyList.h"
 #include "QorAlert.h"
@@ -52,6 +55,32 @@ protected:
 
     QSignalSpy ends{&delegate, &AppDelegate::applicationShouldTerminate};
 };
+
+// The two sides of the hand-off: what each file-manager action writes and the URL it opens are
+// read back by the application as the request the action means, with the same paths.
+TEST_F(RequestTest, EachFileManagerActionIsReadBackAsTheRequestItMeans) {
+    TempDir dir;
+    const QStringList files{Q(dir / "a.zip"), Q(dir / "b.zip")};
+    const struct {
+        FileManagerAction action;
+        OpenRequest::Kind kind;
+    } cases[] = {
+        {FileManagerAction::OpenWithQorvex, OpenRequest::Kind::PreviewList},
+        {FileManagerAction::ExtractTo, OpenRequest::Kind::ExtractWhere},
+        {FileManagerAction::ExtractHere, OpenRequest::Kind::ExtractHere},
+        {FileManagerAction::AddToArchive, OpenRequest::Kind::CompressWhere},
+        {FileManagerAction::AddToZip, OpenRequest::Kind::CompressHere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FileManagerActions::commandName(c.action).toStdString());
+        const HandOff written(c.action, files);
+        ASSERT_TRUE(written.write());
+        const OpenRequest request({FileManagerActions::requestUrl(c.action)});
+        EXPECT_EQ(request.kind(), c.kind);
+        EXPECT_EQ(request.handOff().outPath, written.outPath());
+        EXPECT_EQ(request.handOff().files, files);
+    }
+}
 
 TEST_F(RequestTest, ExtractHereRunsOneWindowPerArchiveAtTheSameTime) {
     TempDir dir;
