@@ -75,8 +75,8 @@ private:
     void DeleteEntryOutput();
     std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
-    KOverwriteAnswer AnswerOverwrite(const wchar_t* existName, const uint64_t* existSize,
-                                     const wchar_t* newName, const uint64_t* newSize);
+    KOverwriteAnswer AnswerOverwrite(const std::string& existName, uint64_t existSize,
+                                     const std::string& newName, uint64_t newSize);
     bool FitsInFreeSpace(uint64_t total) const;
 
     std::shared_ptr<KExtractFront> m_front;
