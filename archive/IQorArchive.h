@@ -70,6 +70,9 @@ struct RenameRequest {
     const wchar_t* password = nullptr;
 };
 
+// Implemented by:
+//   archive/CompressCallBackInterface.cpp  KLastError
+//   tests/archive/RecordingTargets.h       RecordingErrors
 class KisErrorCallBack {
 public:
     virtual void OnErrorCode(uint32_t code) = 0;
@@ -82,6 +85,11 @@ protected:
 
 class IQorArchive {
 public:
+    // The opening of an archive, shared by the three interfaces below.
+    // Implemented by:
+    //   archive/KSilentOpen.h  KSilentOpen (go on, no progress, the empty password), from which
+    //                          every implementer of the three interfaces below derives
+    // Called by: archive/KOpenCallBack.h KOpenCallBack, the open callback of all four adapters.
     class KisOpenCallBack {
     public:
         virtual int32_t Open_CheckBreak() = 0;
@@ -94,6 +102,13 @@ public:
         ~KisOpenCallBack() = default;
     };
 
+    // Implemented by:
+    //   fronts/ListCallBackInterface.h    ListCallBackInterface (the listing front's records)
+    //   app/CliArchiveCheck.cpp           Reporter (qorvex-cli t)
+    //   tests/archive/RecordingTargets.h  RecordingList
+    //   tests/fuzz/FuzzCallBacks.h        FuzzListTarget
+    // Called by: archive/KListCallBack.h KListCallBack (List), archive/KCheckCallBack.h
+    // KCheckCallBack (Check).
     class KisListCallBack : public KisOpenCallBack {
     public:
         virtual int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) = 0;
@@ -107,6 +122,11 @@ public:
         ~KisListCallBack() = default;
     };
 
+    // Implemented by:
+    //   archive/KExtractCallBackPreviewer.h  KExtractCallBackPreviewer (the extraction job)
+    //   tests/archive/RecordingTargets.h     RecordingExtract
+    //   tests/fuzz/FuzzCallBacks.h           FuzzExtractTarget
+    // Called by: archive/KExtractCallBack.h KExtractCallBack (Extract, ExtractItems, Test).
     class KisExtractCallBack : public KisOpenCallBack {
     public:
         virtual int32_t BeforeOpen(const wchar_t* name, bool testMode) = 0;
@@ -138,6 +158,11 @@ public:
         ~KisExtractCallBack() = default;
     };
 
+    // Implemented by:
+    //   archive/UpdateCallBackInterface.h    UpdateCallBackInterface (the generic update job)
+    //   archive/CompressCallBackInterface.h  CompressCallBackInterface (the compression job)
+    //   tests/archive/RecordingTargets.h     RecordingUpdate
+    // Called by: archive/KUpdateCallBack.h KUpdateCallBack (Compress, Delete, Rename).
     class KisUpdateCallBack : public KisOpenCallBack {
     public:
         virtual int32_t OpenResult(const wchar_t* name, int32_t result) = 0;

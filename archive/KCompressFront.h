@@ -7,6 +7,10 @@
 #include "KFailureCause.h"
 #include "KJobFront.h"
 
+// Implemented by:
+//   fronts/ECompressArchive.h         ECompressArchive
+//   bench/bench_cli.cpp               FirstProgress
+//   tests/archive/RecordingFronts.h   RecordingCompressFront
 class KCompressFront : public KJobFront {
 public:
     // Called on the worker thread for a source found inside a folder that could not be read (a

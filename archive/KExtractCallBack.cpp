@@ -170,27 +170,3 @@ Z7_COM7F_IMF(KExtractCallBack::CryptoGetTextPassword(BSTR* password)) {
         return E_OUTOFMEMORY;
     }
 }
-
-HRESULT KExtractCallBack::Open_CheckBreak() {
-    return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK;
-}
-
-HRESULT KExtractCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
-    return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
-}
-
-HRESULT KExtractCallBack::Open_SetCompleted(const UInt64* files, const UInt64* bytes) {
-    return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
-}
-
-HRESULT KExtractCallBack::Open_Finished() {
-    return m_pTarget ? m_pTarget->Open_Finished() : S_OK;
-}
-
-HRESULT KExtractCallBack::Open_CryptoGetTextPassword(BSTR* password) {
-    if (m_bPasswordIsDefined)
-        return StringToBstr(m_strPassword, password);
-    if (m_pTarget)
-        return m_pTarget->Open_CryptoGetTextPassword(password);
-    return StringToBstr(UString(), password);
-}

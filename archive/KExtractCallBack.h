@@ -1,13 +1,13 @@
 // Adapts the engine's extraction callbacks to IQorArchive::KisExtractCallBack.
 #pragma once
 
-#include "CPP/7zip/UI/Common/ArchiveOpenCallback.h"
 #include "CPP/7zip/UI/Common/IFileExtractCallback.h"
 #include "CPP/Common/MyCom.h"
 #include <string>
 #include <vector>
 
 #include "IQorArchive.h"
+#include "KOpenCallBack.h"
 
 class KStreamFeed;
 
@@ -15,7 +15,7 @@ class KExtractCallBack final : public IFolderArchiveExtractCallback,
                                public IExtractCallbackUI,
                                public IFolderArchiveExtractCallback2,
                                public ICryptoGetTextPassword,
-                               public IOpenCallbackUI,
+                               public KOpenCallBack<IQorArchive::KisExtractCallBack>,
                                public CMyUnknownImp {
     Z7_COM_QI_BEGIN2(IFolderArchiveExtractCallback)
     Z7_COM_QI_ENTRY(IFolderArchiveExtractCallback2)
@@ -28,14 +28,11 @@ class KExtractCallBack final : public IFolderArchiveExtractCallback,
     Z7_IFACE_IMP(IExtractCallbackUI)
     Z7_IFACE_COM7_IMP(IFolderArchiveExtractCallback2)
     Z7_IFACE_COM7_IMP(ICryptoGetTextPassword)
-    Z7_IFACE_IMP(IOpenCallbackUI)
 
 public:
-    explicit KExtractCallBack(IQorArchive::KisExtractCallBack* target) : m_pTarget(target) {}
-
-    // Set by the runner from "-p": the adapter then answers password questions itself.
-    bool m_bPasswordIsDefined = false;
-    UString m_strPassword;
+    // A password from "-p" answers every password question without asking the target.
+    explicit KExtractCallBack(IQorArchive::KisExtractCallBack* target)
+        : KOpenCallBack(target, KOpenPassword::kFromCommand) {}
 
     // While a tar is read from a compressed stream the engine counts the tar's bytes, whose total
     // nobody knows beforehand: the job's progress is then the stream's compressed bytes.
@@ -47,7 +44,6 @@ private:
     // Tells the target the problems of the archive it has not heard of yet.
     void ReportProblems(const CArchiveLink& link);
 
-    IQorArchive::KisExtractCallBack* m_pTarget;
     // The archive being extracted, from its successful open to its result; the engine keeps it
     // alive in between.
     const CArchiveLink* m_pOpenLink = nullptr;

@@ -276,24 +276,25 @@ int32_t KExtractCallBackPreviewer::SetCompleted(const uint64_t* completed) {
 int32_t KExtractCallBackPreviewer::AskOverwrite(const wchar_t* existName, const uint64_t*,
                                                 const uint64_t* existSize, const wchar_t* newName,
                                                 const uint64_t*, const uint64_t* newSize) {
-    const std::string existing = existName ? KToUtf8(existName) : std::string();
+    // The names cross into the front's UTF-8 here, once.
+    const std::string existing = KToUtf8(existName);
     const KOverwriteAnswer answer = m_writtenFiles.Holds(existing)
                                         ? KOverwriteAnswer::Overwrite
-                                        : AnswerOverwrite(existName, existSize, newName, newSize);
+                                        : AnswerOverwrite(existing, existSize ? *existSize : 0,
+                                                          KToUtf8(newName), newSize ? *newSize : 0);
     if (Replaces(answer))
         m_replaced.SetAside(existing);
     return EngineCode(answer);
 }
 
-KOverwriteAnswer KExtractCallBackPreviewer::AnswerOverwrite(const wchar_t* existName,
-                                                            const uint64_t* existSize,
-                                                            const wchar_t* newName,
-                                                            const uint64_t* newSize) {
+KOverwriteAnswer KExtractCallBackPreviewer::AnswerOverwrite(const std::string& existName,
+                                                            uint64_t existSize,
+                                                            const std::string& newName,
+                                                            uint64_t newSize) {
     if (m_rememberedOverwrite)
         return *m_rememberedOverwrite;
     const KOverwriteAnswer answer =
-        m_front->AskOverwrite(KToUtf8(existName), "", existSize ? *existSize : 0, KToUtf8(newName),
-                              "", newSize ? *newSize : 0);
+        m_front->AskOverwrite(existName, "", existSize, newName, "", newSize);
     if (IsRemembered(answer))
         m_rememberedOverwrite = answer;
     return answer;

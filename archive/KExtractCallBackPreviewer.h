@@ -20,10 +20,11 @@
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 #include "KReplacedFile.h"
+#include "KSilentOpen.h"
 #include "KWrittenFiles.h"
 
 class KExtractCallBackPreviewer final : public KArchiveCallBackBase,
-                                        public IQorArchive::KisExtractCallBack {
+                                        public KSilentOpen<IQorArchive::KisExtractCallBack> {
 public:
     KExtractCallBackPreviewer(std::shared_ptr<KExtractFront> front, std::wstring outDir,
                               std::vector<std::wstring> archives, std::vector<std::wstring> items,
@@ -54,10 +55,6 @@ public:
     int32_t CryptoGetTextPassword(KEngineString* password) override;
     int32_t ExtractResult(int32_t) override { return 0; }
     int32_t ArchiveProblem(const wchar_t* name, KArchiveProblem problem) override;
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
 
 private:
@@ -78,8 +75,8 @@ private:
     void DeleteEntryOutput();
     std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
-    KOverwriteAnswer AnswerOverwrite(const wchar_t* existName, const uint64_t* existSize,
-                                     const wchar_t* newName, const uint64_t* newSize);
+    KOverwriteAnswer AnswerOverwrite(const std::string& existName, uint64_t existSize,
+                                     const std::string& newName, uint64_t newSize);
     bool FitsInFreeSpace(uint64_t total) const;
 
     std::shared_ptr<KExtractFront> m_front;

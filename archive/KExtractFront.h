@@ -11,6 +11,9 @@
 #include "KJobFront.h"
 #include "KOverwriteAnswer.h"
 
+// Implemented by:
+//   fronts/EExtractArchive.h          EExtractArchive
+//   tests/archive/RecordingFronts.h   RecordingExtractFront
 class KExtractFront : public KJobFront {
 public:
     virtual void NotifyOutPath(const std::string& outDir, bool isMultipleFile) = 0;

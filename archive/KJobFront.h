@@ -7,6 +7,8 @@
 
 #include "KJobOutcome.h"
 
+// Implemented by: the two interfaces below it, archive/KCompressFront.h KCompressFront and
+// archive/KExtractFront.h KExtractFront.
 class KJobFront {
 public:
     virtual ~KJobFront() = default;

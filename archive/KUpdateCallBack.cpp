@@ -22,30 +22,6 @@ void KUpdateCallBack::RecordFileError(const FString& path, DWORD systemError) {
     m_nLastFileError = systemError;
 }
 
-HRESULT KUpdateCallBack::Open_CheckBreak() {
-    return m_pTarget ? m_pTarget->Open_CheckBreak() : S_OK;
-}
-
-HRESULT KUpdateCallBack::Open_SetTotal(const UInt64* files, const UInt64* bytes) {
-    return m_pTarget ? m_pTarget->Open_SetTotal(files, bytes) : S_OK;
-}
-
-HRESULT KUpdateCallBack::Open_SetCompleted(const UInt64* files, const UInt64* bytes) {
-    return m_pTarget ? m_pTarget->Open_SetCompleted(files, bytes) : S_OK;
-}
-
-HRESULT KUpdateCallBack::Open_Finished() {
-    return m_pTarget ? m_pTarget->Open_Finished() : S_OK;
-}
-
-HRESULT KUpdateCallBack::Open_CryptoGetTextPassword(BSTR* password) {
-    if (m_bPasswordIsDefined)
-        return StringToBstr(m_strPassword, password);
-    if (m_pTarget)
-        return m_pTarget->Open_CryptoGetTextPassword(password);
-    return StringToBstr(UString(), password);
-}
-
 HRESULT KUpdateCallBack::OpenResult(const CCodecs*, const CArchiveLink& arcLink,
                                     const wchar_t* name, HRESULT result) {
     if (result == S_OK) {

@@ -18,11 +18,6 @@ bool UpdateCallBackInterface::Start() {
 }
 
 // The password answers hand the engine an empty text rather than nothing.
-int32_t UpdateCallBackInterface::Open_CryptoGetTextPassword(KEngineString* password) {
-    *password = KAllocEngineString(L"");
-    return 0;
-}
-
 int32_t UpdateCallBackInterface::CryptoGetTextPassword2(int32_t* passwordIsDefined,
                                                         KEngineString* password) {
     *passwordIsDefined = 0;

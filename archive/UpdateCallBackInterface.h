@@ -6,17 +6,14 @@
 
 #include "IQorArchive.h"
 #include "KArchiveCallBackBase.h"
+#include "KSilentOpen.h"
 
-class UpdateCallBackInterface : public IQorArchive::KisUpdateCallBack, public KArchiveCallBackBase {
+class UpdateCallBackInterface : public KSilentOpen<IQorArchive::KisUpdateCallBack>,
+                                public KArchiveCallBackBase {
 public:
     explicit UpdateCallBackInterface(KClock clock = KMonotonicMilliseconds);
     ~UpdateCallBackInterface() override;
 
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
     int32_t OpenResult(const wchar_t*, int32_t) override { return 0; }
     int32_t StartScanning() override { return 0; }
     int32_t FinishScanning(const CDirItemsStat&) override { return 0; }

@@ -7,6 +7,10 @@
 #include "EJobOutcome.h"
 #include "KFailureCause.h"
 
+// Implemented by:
+//   shell/progress/ProgressRelay.h   ProgressRelay (the progress window)
+//   app/CliProgress.h                CliProgress (qorvex-cli)
+//   tests/fronts/FrontTest.cpp       CompressDelegate
 class EECompressArchiveDelegate {
 public:
     virtual ~EECompressArchiveDelegate() = default;

@@ -12,6 +12,11 @@
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
 
+// Implemented by:
+//   shell/progress/ProgressRelay.h     ProgressRelay (the progress window)
+//   shell/filemanager/PreviewRelay.h   PreviewRelay (the file manager's preview)
+//   app/CliProgress.h                  CliProgress (qorvex-cli)
+//   tests/fronts/FrontTest.cpp         ExtractDelegate, SilentDelegate
 class EExtractArchiveDelegate {
 public:
     virtual ~EExtractArchiveDelegate() = default;

@@ -6,18 +6,15 @@
 #include <memory>
 
 #include "IQorArchive.h"
+#include "KSilentOpen.h"
 
 class EListArchive;
 
-class ListCallBackInterface final : public IQorArchive::KisListCallBack {
+class ListCallBackInterface final : public KSilentOpen<IQorArchive::KisListCallBack> {
 public:
     explicit ListCallBackInterface(std::shared_ptr<EListArchive> front);
     ~ListCallBackInterface() = default;
 
-    int32_t Open_CheckBreak() override { return 0; }
-    int32_t Open_SetTotal(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_SetCompleted(const uint64_t*, const uint64_t*) override { return 0; }
-    int32_t Open_Finished() override { return 0; }
     // The front's answer; none stops the opening.
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override;

@@ -1,4 +1,5 @@
-// The process-wide extraction lock and the job base class.
+// The opening as every adapter hands it on, the process-wide extraction lock and the job base
+// class.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,9 +15,112 @@
 namespace qorvex::test {
 namespace {
 
+constexpr uint32_t kAborted = 0x80004004;
+
 uint32_t ExtractInto(const fs::path& file, const fs::path& outDir, RecordingExtract& recorder) {
     KArchive archive;
     return Extract(archive, file, outDir, &recorder);
+}
+
+// What one command made of an archive whose names are encrypted, so that its opening asks for
+// the password.
+struct Opened {
+    uint32_t result;
+    int passwordQuestions;
+    // The archive's entry reached the target, the disk or the updated archive.
+    bool entryReached;
+};
+
+// One command through the facade, its target answering the opening's password question with
+// the right password or declining it.
+template <class Target, class Command, class Reached>
+Opened Through(bool decline, Command command, Reached reached) {
+    Target target;
+    target.password_ = L"right";
+    target.declineOpenPassword = decline;
+    KArchive facade;
+    const uint32_t result = command(facade, target);
+    return {result, target.openPasswordQuestions, reached(target)};
+}
+
+bool Listed(const RecordingList& target) {
+    return target.Paths() == std::vector<std::string>{"s.txt"};
+}
+
+bool TestedWhole(const RecordingList& target) {
+    return target.checks.size() == 1 && target.checks[0].code == 0;
+}
+
+// A listing and a test both report to a list target.
+template <uint32_t (KArchive::*Command)(const wchar_t*, IQorArchive::KisListCallBack*),
+          bool (*Reached)(const RecordingList&)>
+Opened ListerThrough(const fs::path& archive, const fs::path&, bool decline) {
+    return Through<RecordingList>(
+        decline,
+        [&](KArchive& facade, RecordingList& target) {
+            return (facade.*Command)(W(archive).c_str(), &target);
+        },
+        Reached);
+}
+
+Opened ExtractThrough(const fs::path& archive, const fs::path& work, bool decline) {
+    return Through<RecordingExtract>(
+        decline,
+        [&](KArchive& facade, RecordingExtract& target) {
+            return Extract(facade, archive, work / "out", &target);
+        },
+        [&](const RecordingExtract&) { return fs::exists(work / "out" / "s.txt"); });
+}
+
+// Adding to the archive opens it first.
+Opened UpdateThrough(const fs::path& archive, const fs::path& work, bool decline) {
+    fs::create_directories(work);
+    const fs::path updated = work / "names.7z";
+    fs::copy_file(archive, updated);
+    WriteFile(work / "added.txt", "added");
+    return Through<RecordingUpdate>(
+        decline,
+        [&](KArchive& facade, RecordingUpdate& target) {
+            return Compress(facade, {work / "added.txt"}, updated, 5, &target);
+        },
+        [&](const RecordingUpdate&) {
+            const fs::path check = work / "check";
+            return Run7zz({"x", "-pright", "-o" + check.string(), updated.string()}) == 0 &&
+                   fs::exists(check / "s.txt") && fs::exists(check / "added.txt");
+        });
+}
+
+// Each adapter hands the opening's password question to our callback, and a declined question
+// stops the opening there.
+TEST(AdapterOpening, ThePasswordQuestionReachesTheTargetAndADeclineStops) {
+    TempDir dir;
+    WriteFile(dir / "in" / "s.txt", "secret text");
+    ASSERT_EQ(Run7zz({"a", "-pright", "-mhe=on", (dir / "names.7z").string(),
+                      (dir / "in" / "s.txt").string()}),
+              0);
+    const struct {
+        const char* adapter;
+        Opened (*run)(const fs::path& archive, const fs::path& work, bool decline);
+        // A listing goes on with its next archive, having listed nothing of this one.
+        uint32_t declinedResult;
+    } cases[] = {
+        {"KListCallBack", ListerThrough<&KArchive::List, Listed>, 0u},
+        {"KCheckCallBack", ListerThrough<&KArchive::Check, TestedWhole>, kAborted},
+        {"KExtractCallBack", ExtractThrough, kAborted},
+        {"KUpdateCallBack", UpdateThrough, kAborted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adapter);
+        const Opened answered = c.run(dir / "names.7z", dir / c.adapter / "answered", false);
+        EXPECT_EQ(answered.result, 0u);
+        EXPECT_GE(answered.passwordQuestions, 1);
+        EXPECT_TRUE(answered.entryReached);
+
+        const Opened declined = c.run(dir / "names.7z", dir / c.adapter / "declined", true);
+        EXPECT_EQ(declined.result, c.declinedResult);
+        EXPECT_EQ(declined.passwordQuestions, 1) << "asked again after a decline";
+        EXPECT_FALSE(declined.entryReached);
+    }
 }
 
 // While one extraction waits for an overwrite answer, every other extraction stops at its next

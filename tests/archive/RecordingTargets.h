@@ -26,13 +26,30 @@ struct RecordedCheck {
     std::string message;
 };
 
-class RecordingList final : public KSilentOpen<IQorArchive::KisListCallBack> {
+// The password question of the opening, counted and answered with password_, or declined as a
+// user who closes the prompt.
+template <class CallBack> class RecordingOpen : public KSilentOpen<CallBack> {
 public:
+    static constexpr int32_t kAborted = static_cast<int32_t>(0x80004004);
+
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        ++passwordQuestions;
+        ++openPasswordQuestions;
+        if (declineOpenPassword)
+            return kAborted;
         *password = KAllocEngineString(password_);
         return 0;
     }
+
+    std::wstring password_;
+    bool declineOpenPassword = false;
+    int openPasswordQuestions = 0;
+
+protected:
+    ~RecordingOpen() = default;
+};
+
+class RecordingList final : public RecordingOpen<IQorArchive::KisListCallBack> {
+public:
     int32_t CheckFile(const wchar_t* path, uint32_t code, const wchar_t* message) override {
         checks.push_back({KToUtf8(path), code, KToUtf8(message)});
         return checkAnswer;
@@ -49,20 +66,13 @@ public:
         return paths;
     }
 
-    std::wstring password_;
     int32_t checkAnswer = 0;
-    int passwordQuestions = 0;
     std::vector<RecordedItem> items;
     std::vector<RecordedCheck> checks;
 };
 
-class RecordingExtract final : public KSilentOpen<IQorArchive::KisExtractCallBack> {
+class RecordingExtract final : public RecordingOpen<IQorArchive::KisExtractCallBack> {
 public:
-    int32_t Open_CryptoGetTextPassword(KEngineString* password) override {
-        ++openPasswordQuestions;
-        *password = KAllocEngineString(password_);
-        return 0;
-    }
     int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
     int32_t OpenResult(const wchar_t*, int32_t result) override {
         openResults.push_back(result);
@@ -107,11 +117,9 @@ public:
         return 0;
     }
 
-    std::wstring password_;
     int32_t overwriteAnswer = 1;
     std::function<void()> onOverwrite;
     int passwordQuestions = 0;
-    int openPasswordQuestions = 0;
     int setTotalCalls = 0;
     int setCompletedCalls = 0;
     uint64_t lastTotal = 0;
@@ -123,7 +131,7 @@ public:
     std::vector<int32_t> extractResults;
 };
 
-class RecordingUpdate final : public KSilentOpen<IQorArchive::KisUpdateCallBack> {
+class RecordingUpdate final : public RecordingOpen<IQorArchive::KisUpdateCallBack> {
 public:
     int32_t OpenResult(const wchar_t*, int32_t) override { return 0; }
     int32_t StartScanning() override { return 0; }
