@@ -19,6 +19,7 @@
 #include "FileManagerAction.h"
 #include "FileManagerMenus.h"
 #include "HandOff.h"
+#include "LogCategoryNames.h"
 #include "Translations.h"
 
 namespace {
@@ -103,6 +104,7 @@ int runRequest(FileManagerAction action, const QStringList& paths) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::LogCategoryNames::acceptFormerNames();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString command = arguments.value(1);

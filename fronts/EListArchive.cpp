@@ -7,7 +7,7 @@
 #include "ListCallBackInterface.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcList, "qorvex.archive.list", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcList, "qorvex.fronts.list", QtWarningMsg)
 }
 
 void EListArchive::ListArchive(const QString& path) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting")
+Q_LOGGING_CATEGORY(lcReport, "qorvex.service.reporting")
 
 } // namespace
 

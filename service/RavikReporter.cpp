@@ -18,7 +18,7 @@
 namespace {
 
 // Debug output (each batch in hex, feedback texts included) only when QT_LOGGING_RULES asks.
-Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReport, "qorvex.service.reporting", QtInfoMsg)
 
 struct PendingRecords {
     std::mutex lock;

@@ -36,8 +36,8 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
-Q_LOGGING_CATEGORY(lcLaunch, "qorvex.launch")
+Q_LOGGING_CATEGORY(lcRequests, "qorvex.shell.requests")
+Q_LOGGING_CATEGORY(lcLaunch, "qorvex.shell.launch")
 
 bool isOnScreen(const QWidget* window) {
     const Qt::WindowType type = window->windowType();

@@ -13,7 +13,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDialogs, "qorvex.workflows.dialogs")
+Q_LOGGING_CATEGORY(lcDialogs, "qorvex.shell.dialogs")
 
 void announce(DialogAnnouncement::Change change, BaseWindowController* dialog) {
     platform::NotificationCenter::defaultCenter().postValue(

@@ -25,7 +25,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcProgress, "qorvex.workflows.progress")
+Q_LOGGING_CATEGORY(lcProgress, "qorvex.shell.progress")
 
 struct OverwriteChoice {
     const char* text;
