@@ -78,7 +78,7 @@ void BaseWindowController::closeDialog() {
 }
 
 void BaseWindowController::windowWillClose() {
-    qCInfo(lcDialogs) << "close window";
+    qCInfo(lcDialogs) << "window closing:" << metaObject()->className();
     notificationRemoveDialog();
 }
 

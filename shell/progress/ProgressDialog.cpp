@@ -59,7 +59,7 @@ ProgressDialog::ProgressDialog(LayoutResource::Key)
 }
 
 ProgressDialog::~ProgressDialog() {
-    qCInfo(lcProgress) << "ProgressDialog dealloc";
+    qCInfo(lcProgress) << "progress window destroyed";
     if (!m_compress && !m_decompress)
         return;
     // The stop of a finished operation does nothing; a running one ends here.
@@ -107,11 +107,11 @@ void ProgressDialog::placeWindow() {
 
 void ProgressDialog::resetData() {
     if (m_compress) {
-        qCInfo(lcProgress) << "release compress caller";
+        qCInfo(lcProgress) << "compression job released for the next run";
         m_frontQueue->async([front = m_compress] { front->releaseCaller(); });
     }
     if (m_decompress) {
-        qCInfo(lcProgress) << "release decompress caller";
+        qCInfo(lcProgress) << "extraction job released for the next run";
         m_frontQueue->async([front = m_decompress] { front->releaseCaller(); });
     }
     m_currentOutPath.clear();
@@ -207,7 +207,7 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
     if (m_view->isShowingReport())
         return;
     if (percent == 100.0) {
-        qCInfo(lcProgress) << "成功";
+        qCInfo(lcProgress) << "operation succeeded; output in" << m_currentOutPath;
         if (m_autoOpenDirectory)
             SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
         if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
@@ -217,7 +217,7 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
         return;
     }
     if (percent < 0) {
-        qCInfo(lcProgress) << "nPercent : 失败";
+        qCInfo(lcProgress) << "operation failed or was cancelled; output in" << m_currentOutPath;
         const bool cancelled = m_failure && m_failure->cause() == KFailureCause::Cancelled;
         if (!m_report.isEmpty() && !cancelled && m_dialogType != DialogType::Unset) {
             showFailureReport();
@@ -229,7 +229,7 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
         return;
     }
     if (percent == 0 && !isVisible()) {
-        qCInfo(lcProgress) << "show dialog";
+        qCInfo(lcProgress) << "operation started: progress window shown";
         showDialog();
     }
     m_view->showProgress(percent, speed, remain);
@@ -283,7 +283,7 @@ QString ProgressDialog::failureText() const {
 }
 
 void ProgressDialog::NotifyCloseProgress() {
-    qCInfo(lcProgress) << "NotifyCloseProgress";
+    qCInfo(lcProgress) << "job stopped from its window: closing it";
     closeDialog();
 }
 
