@@ -20,6 +20,7 @@
 #include "FileManagerMenus.h"
 #include "HandOff.h"
 #include "HandOffContract.h"
+#include "LogCategoryNames.h"
 #include "Translations.h"
 
 namespace {
@@ -104,6 +105,7 @@ int runRequest(FileManagerAction action, const QStringList& paths) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::LogCategoryNames::acceptFormerNames();
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString command = arguments.value(1);

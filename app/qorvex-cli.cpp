@@ -14,6 +14,7 @@
 #include "CliCommands.h"
 #include "CliTerminal.h"
 #include "FrontLog.h"
+#include "LogCategoryNames.h"
 #include "Translations.h"
 
 namespace {
@@ -39,6 +40,7 @@ void PrintUsage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::LogCategoryNames::acceptFormerNames();
     QCoreApplication app(argc, argv);
     // The fronts word their progress texts in the interface language, as in the windows.
     Translations::install(QLocale());

@@ -14,6 +14,7 @@
 
 #include "AppDelegate.h"
 #include "FrontLog.h"
+#include "LogCategoryNames.h"
 #include "OpenRequest.h"
 #include "RequestIntake.h"
 #include "ShellIcons.h"
@@ -116,6 +117,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::LogCategoryNames::acceptFormerNames();
     if (const std::optional<int> answered = answerHelpOrVersion(argc, argv))
         return *answered;
     QApplication app(argc, argv);

@@ -37,7 +37,7 @@ CompressCallBackInterface::CompressCallBackInterface(std::shared_ptr<KCompressFr
       m_strPassword(std::move(password)), m_bAlone(alone), m_strVolume(std::move(volume)) {}
 
 CompressCallBackInterface::~CompressCallBackInterface() {
-    KLog("~CompressCallBackInterface");
+    KLog("compression job ending: waiting for its worker");
     // The worker uses every member below; it must be gone before they are.
     WaitAll();
 }
@@ -83,12 +83,12 @@ uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
 
 void CompressCallBackInterface::NotifyOutcome(uint32_t result, const std::wstring& archivePath) {
     if (result == 0) {
-        KLog("压缩: success");
+        KLog("compressed %s", KToUtf8(archivePath).c_str());
         m_front->NotifyOutcome(KJobOutcome::Succeeded(KToUtf8(archivePath)));
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
-    KLog("压缩: faild(%d)", static_cast<int>(result));
+    KLog("compression of %s failed: engine result %u", KToUtf8(archivePath).c_str(), result);
     KLastError error;
     m_pArchive->GetLastError(&error);
     KFailureCause cause =
@@ -153,6 +153,6 @@ int32_t CompressCallBackInterface::SetTotal(uint64_t total) {
 int32_t CompressCallBackInterface::SetCompleted(const uint64_t* completed) {
     if (AdvanceProgress(completed, kProgressRule, *m_front))
         return 0;
-    KLog("compress stop");
+    KLog("compression stopped by the user");
     return 1;
 }

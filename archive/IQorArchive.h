@@ -24,7 +24,7 @@ struct KListItem {
     const wchar_t* path; // inside the archive, folders joined by "/", no leading "/"
     bool isDir;
     uint64_t size;
-    uint64_t packSize; // the same value as size
+    uint64_t packSize; // kept in the listing record; no per-entry packed size, so equals size
     uint64_t time;     // 100 ns units since 1601-01-01 UTC, 0 when unknown
 };
 

@@ -68,7 +68,7 @@ KExtractCallBackPreviewer::KExtractCallBackPreviewer(std::shared_ptr<KExtractFro
 KExtractCallBackPreviewer::~KExtractCallBackPreviewer() {
     // The worker uses every member below; it must be gone before they are.
     WaitAll();
-    KLog("~ExtractCallbackInterface");
+    KLog("extraction job ended: worker gone");
 }
 
 bool KExtractCallBackPreviewer::Start() {
@@ -158,12 +158,12 @@ void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
 
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
     if (result == 0 && m_nResult == 0) {
-        KLog("解压: success");
+        KLog("extracted %s", KToUtf8(m_strArchive).c_str());
         m_front->NotifyOutcome(KJobOutcome::Succeeded(KToUtf8(m_strArchive)));
         m_front->NotifyProgressWithPercent(100.0, 0, 0);
         return;
     }
-    KLog("解压: faild(%d)", static_cast<int>(result));
+    KLog("extraction of %s failed: engine result %u", KToUtf8(m_strArchive).c_str(), result);
     const KFailureCause cause = CauseOf(result);
     // An archive that ends while an entry is being written (a full disk) failed in that entry.
     if (!m_failureCause && cause != KFailureCause::Cancelled && !m_strEntryOutput.empty())
@@ -204,7 +204,7 @@ void KExtractCallBackPreviewer::RemovePartialOutput(const KCreatedFolders& creat
 void KExtractCallBackPreviewer::DeleteEntryOutput() {
     if (m_strEntryOutput.empty())
         return;
-    KLog("delete file:%s", m_strEntryOutput.c_str());
+    KLog("removing the partial output %s", m_strEntryOutput.c_str());
     m_front->DeleteFileW(m_strEntryOutput);
     m_strEntryOutput.clear();
 }

@@ -169,7 +169,7 @@ void QorFileData::readInfo(int folder, const char* name, const QString& path, bo
     struct statx info {};
     if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
         if (mayBeLink)
-            qCWarning(lcFileData, "Error: %s", std::strerror(errno));
+            qCWarning(lcFileData) << "cannot read the details of" << path << std::strerror(errno);
         return;
     }
     m_fileURL = QUrl::fromLocalFile(path);

@@ -55,7 +55,7 @@ public:
     // The window is going away: a job writing on behind a closed window would be a fault, so it
     // stops here; the delegate hears of it after the progress already posted.
     void NotifyProgressClose() {
-        qCDebug(lcFronts) << "通知关闭进度条";
+        qCDebug(lcFronts) << "progress window closing: stopping its job";
         StopArchive();
         post([](Delegate& target) { target.NotifyCloseProgress(); });
     }
@@ -116,7 +116,7 @@ private:
         if (job)
             m_callerGone.notify_all();
         if (job) {
-            qCDebug(lcFronts) << "delete job";
+            qCDebug(lcFronts) << "job released by its front";
             // The job holds this front; keep it alive until the job is gone.
             const auto keep = this->shared_from_this();
             job.reset();

@@ -16,7 +16,7 @@ std::wstring Wide(const QString& text) {
 ECompressArchive::ECompressArchive(Token) {}
 
 ECompressArchive::~ECompressArchive() {
-    qCDebug(lcFronts) << "dealloc ECompressArchive";
+    qCDebug(lcFronts) << "compression front destroyed";
 }
 
 const QStringList& ECompressArchive::g_vecSubSection() {

@@ -25,7 +25,7 @@ QString Text(const std::string& utf8) {
 EExtractArchive::EExtractArchive(Token) {}
 
 EExtractArchive::~EExtractArchive() {
-    qCDebug(lcFronts) << "dealloc EExtractArchive";
+    qCDebug(lcFronts) << "extraction front destroyed";
 }
 
 QString EExtractArchive::SpeedText(int32_t bytesPerSecond) {
@@ -103,16 +103,16 @@ void EExtractArchive::DeleteFileW(const std::string& path) {
     const QString target = Text(path);
     const QFileInfo info(target);
     if (!info.exists() && !info.isSymLink()) {
-        qCDebug(lcFronts) << "文件不存在";
+        qCDebug(lcFronts) << "nothing to remove at" << target;
         return;
     }
     QFile file(target);
     const bool removed =
         info.isDir() && !info.isSymLink() ? QDir(target).removeRecursively() : file.remove();
     if (removed)
-        qCDebug(lcFronts) << "文件删除成功";
+        qCDebug(lcFronts) << "removed the partial output" << target;
     else
-        qCDebug(lcFronts).noquote() << "文件删除失败，错误信息：" << file.errorString();
+        qCDebug(lcFronts) << "cannot remove the partial output" << target << file.errorString();
 }
 
 void EExtractArchive::NotifyEntryFailure(KFailureCause cause, const std::string& archive,

@@ -7,7 +7,7 @@
 #include "ListCallBackInterface.h"
 
 namespace {
-Q_LOGGING_CATEGORY(lcList, "qorvex.archive.list", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcList, "qorvex.fronts.list", QtWarningMsg)
 }
 
 void EListArchive::ListArchive(const QString& path) {
@@ -32,9 +32,7 @@ int EListArchive::ListItem(const QString& path, bool isDir, quint64 size, quint6
 }
 
 int EListArchive::CheckFile(const QString& path, qint32 errorCode, const QString& message) {
-    qCInfo(lcList).noquote() << "file:" << path;
-    qCInfo(lcList) << "code:" << errorCode;
-    qCInfo(lcList).noquote() << "msg:" << message;
+    qCInfo(lcList) << "test of" << path << "ended with code" << errorCode << message;
     return 0;
 }
 

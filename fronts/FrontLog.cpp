@@ -2,10 +2,16 @@
 
 #include "KLog.h"
 
-Q_LOGGING_CATEGORY(lcFronts, "qorvex.archive", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFronts, "qorvex.fronts", QtInfoMsg)
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcEngine, "qorvex.archive", QtInfoMsg)
+
+} // namespace
 
 void installEngineLog() {
     KSetLogSink([](const std::string& line) {
-        qCDebug(lcFronts).noquote() << QString::fromStdString(line);
+        qCDebug(lcEngine).noquote() << QString::fromStdString(line);
     });
 }

@@ -1,5 +1,6 @@
-// The log category of the fronts ("qorvex.archive"; its debug lines are off unless
-// QT_LOGGING_RULES turns them on); the engine bridge's own diagnostic lines are routed into it.
+// The log category of the fronts ("qorvex.fronts") and the one the engine bridge's own diagnostic
+// lines are routed into ("qorvex.archive", after the folder they come from); their debug lines
+// are off unless QT_LOGGING_RULES turns them on.
 #pragma once
 
 #include <QLoggingCategory>

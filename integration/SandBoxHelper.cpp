@@ -80,7 +80,7 @@ bool SandBoxHelper::keepResolvedGrant(const QString& path) {
         return false;
     if (resolveGrant(path))
         return true;
-    qCWarning(lcSandBox) << "error";
+    qCWarning(lcSandBox) << "stored grant no longer resolves, dropped:" << path;
     m_bookmarks.remove(path);
     saveBookmard();
     return false;
@@ -100,7 +100,7 @@ bool SandBoxHelper::saveFilePermission(const QUrl& folder) {
     if (m_bookmarks.contains(path))
         return true;
     if (!folder.isLocalFile() || !QFileInfo::exists(path)) {
-        qCWarning(lcSandBox).noquote() << "error:" << folder.toString() << "does not exist";
+        qCWarning(lcSandBox) << "no grant stored for" << folder.toString() << "it does not exist";
         return false;
     }
     m_bookmarks.insert(path, QByteArray());
@@ -114,7 +114,8 @@ bool SandBoxHelper::isPermissionPath(const QString& path) {
     const QByteArray native = QFile::encodeName(valid);
     const bool readable = !valid.isEmpty() && ::access(native.constData(), R_OK) == 0;
     const bool writable = !valid.isEmpty() && ::access(native.constData(), W_OK) == 0;
-    qCInfo(lcSandBox, "isReadtable:%d --- isWritable:%d", readable, writable);
+    qCInfo(lcSandBox) << "access to" << path << "through" << valid << "readable:" << readable
+                      << "writable:" << writable;
     if (!readable || !writable || valid == path)
         return readable && writable;
     // What is not made yet is made inside the nearest existing parent: a file there holds
@@ -132,7 +133,7 @@ QString SandBoxHelper::getValidPath(const QString& path) {
             break;
         current = parent;
     }
-    qCInfo(lcSandBox) << "Reached root directory. No existing directory found.";
+    qCInfo(lcSandBox) << "no part of" << path << "exists below the root";
     return QString();
 }
 

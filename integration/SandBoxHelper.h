@@ -59,6 +59,7 @@ public:
     // Answers every panel in place of the user, who then sees none; an empty answer brings the
     // panels back. Window tests drive the pages that open panels without a modal loop this way.
     void setPanelAnswer(PanelAnswer answer) { m_panelAnswer = std::move(answer); }
+    // Kept for a sandbox that needs the whole disk granted; Linux asks for no grant at launch.
     void authorizationDeshtopPath();
     // Shows the folder (or the desktop, when the folder is gone) in the desktop's file browser;
     // $QORVEX_FOLDER_OPENER, when set, names the program that does it instead.

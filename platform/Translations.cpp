@@ -7,7 +7,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcTranslations, "qorvex.workflows.translations")
+Q_LOGGING_CATEGORY(lcTranslations, "qorvex.platform.translations")
 
 const QString kBuiltIn = QStringLiteral(":/qorvex/i18n");
 

@@ -36,6 +36,7 @@ public:
     // An invalid QVariant when there is no readable value of a kept kind.
     QVariant readDataFormKey(const QString& key) const;
     std::optional<QString> readStringDataFromKey(const QString& key) const;
+    // Kept as the store's published counterpart of saving; nothing in this build removes a value.
     void deleteData(const QString& key);
 
     // The hardware UUID without its dashes, created on first use and never changed afterwards.

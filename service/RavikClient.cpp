@@ -9,14 +9,14 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting")
+Q_LOGGING_CATEGORY(lcReport, "qorvex.service.reporting")
 
 } // namespace
 
 void RavikClient::ReportFirstLaunch() {
     const RavikReporter reporter;
     reporter.Send(Reporter::RavikRecords::Install(reporter.StringMask(), Country().toStdString()));
-    qCDebug(lcReport) << "ReportFirstLaunch";
+    qCDebug(lcReport) << "first-launch record queued";
 }
 
 void RavikClient::ReportActive() {
@@ -24,14 +24,14 @@ void RavikClient::ReportActive() {
     reporter.Send(Reporter::RavikRecords::Startup(
         reporter.StringMask(), KeychainManager::sharedInstance().getInstallDays(), kIsVip,
         Country().toStdString()));
-    qCDebug(lcReport) << "ReportActive";
+    qCDebug(lcReport) << "start-up record queued";
 }
 
 void RavikClient::ReportFeedBack(const QString& feedback, const QString& contact) {
     const RavikReporter reporter;
     reporter.Send(Reporter::RavikRecords::Feedback(reporter.StringMask(), feedback.toStdString(),
                                                    contact.toStdString(), Country().toStdString()));
-    qCDebug(lcReport) << "ReportFeedBack";
+    qCDebug(lcReport) << "feedback record queued";
 }
 
 QString RavikClient::Country() {

@@ -18,7 +18,7 @@
 namespace {
 
 // Debug output (each batch in hex, feedback texts included) only when QT_LOGGING_RULES asks.
-Q_LOGGING_CATEGORY(lcReport, "qorvex.reporting", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReport, "qorvex.service.reporting", QtInfoMsg)
 
 struct PendingRecords {
     std::mutex lock;
@@ -66,7 +66,7 @@ void sendRecord(Reporter::ReportRavikData& record, const QString& endpoint, uint
     const std::vector<uint8_t> bytes = batch.Compose();
     const QByteArray body(reinterpret_cast<const char*>(bytes.data()),
                           static_cast<qsizetype>(bytes.size()));
-    qCDebug(lcReport).noquote() << "Data:" << hexBytes(body);
+    qCDebug(lcReport).noquote() << "usage batch to" << endpoint << ":" << hexBytes(body);
 
     QNetworkRequest request{QUrl(endpoint)};
     // Qt labels a POST without a type as a form, with a warning each time; say what it is.
@@ -76,7 +76,7 @@ void sendRecord(Reporter::ReportRavikData& record, const QString& endpoint, uint
         static_cast<int>(std::chrono::milliseconds(RavikReporter::kTransferLimit).count()));
     AsyncRequest::post(request, body, [](const AsyncRequest::Outcome& outcome) {
         if (outcome.error != QNetworkReply::NoError)
-            qCWarning(lcReport).noquote() << "error:" << outcome.errorText;
+            qCWarning(lcReport).noquote() << "usage batch not delivered:" << outcome.errorText;
         recordEnded();
     });
 }

@@ -89,7 +89,8 @@ std::optional<QByteArray> SvridImpl::CreateRequestData() {
     std::string frame;
     const int result = KSvridFrame::Pack(key, json.toStdString(), frame);
     if (result != KSvridFrame::kFrameOk) {
-        qCWarning(lcSvrid) << "转换失败：" << KSvridFrame::Describe(result);
+        qCWarning(lcSvrid) << "cannot frame the identifier request:"
+                           << KSvridFrame::Describe(result);
         return std::nullopt;
     }
     return QByteArray(frame.data(), static_cast<qsizetype>(frame.size()));
@@ -106,7 +107,7 @@ std::optional<QByteArray> SvridImpl::QueryUidImpl(const QByteArray& requestData)
     std::optional<QByteArray> response =
         SyncRequest::post(request, requestData, kExchangeLimit, error);
     if (!response)
-        qCWarning(lcSvrid).noquote() << "error:" << error;
+        qCWarning(lcSvrid).noquote() << "identifier request failed:" << error;
     return response;
 }
 
@@ -123,14 +124,14 @@ std::optional<QString> SvridImpl::ParseResponseData(const QByteArray& responseDa
     const QJsonDocument document = QJsonDocument::fromJson(
         QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        qCWarning(lcSvrid).noquote() << "error:" << parseError.errorString();
+        qCWarning(lcSvrid).noquote() << "identifier answer is no JSON:" << parseError.errorString();
         return std::nullopt;
     }
     const QJsonObject answer = document.object();
     const QJsonValue ret = answer.value(QStringLiteral("ret"));
     if (!ret.isDouble() || ret.toDouble() != 0) {
-        qCWarning(lcSvrid).noquote()
-            << "message:" << answer.value(QStringLiteral("msg")).toString();
+        qCWarning(lcSvrid).noquote() << "identifier refused by the service:"
+                                     << answer.value(QStringLiteral("msg")).toString();
         return std::nullopt;
     }
     const QJsonValue identifier =

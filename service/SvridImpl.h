@@ -28,6 +28,7 @@ public:
     static std::optional<QString> ParseResponseData(const QByteArray& responseData);
     // With the exchange key as key and vector; none without a usable key.
     static std::optional<QByteArray> aes128CFBEncrypt(const QByteArray& data);
+    // Kept as the published inverse of the encryption; KSvridFrame decrypts the service's replies.
     static std::optional<QByteArray> aes128CFBDecrypt(const QByteArray& data);
     // The service's address followed by "/svrid?t=" and the current whole seconds since
     // 1970-01-01 UTC; "" without an address.

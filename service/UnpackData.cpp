@@ -54,7 +54,8 @@ std::optional<QJsonObject> UnpackData::unpackRresponse(const std::optional<QByte
     }
     if (ret.toDouble() != 0) {
         const QString message = common.toObject().value(QStringLiteral("msg")).toString();
-        qCWarning(lcUnpack).noquote() << "error msg:" << message;
+        qCWarning(lcUnpack).noquote()
+            << "account service refused, ret" << ret.toDouble() << ":" << message;
         error = QorError(static_cast<int>(ret.toDouble()), message);
         return std::nullopt;
     }
@@ -74,7 +75,7 @@ std::optional<QString> UnpackData::unpackLoginData(const std::optional<QByteArra
     const QJsonObject data = answer->value(QStringLiteral("data")).toObject();
     const QJsonValue tokenInfo = data.value(QStringLiteral("token_info"));
     if (!tokenInfo.isObject() || !data.value(QStringLiteral("user_info")).isObject()) {
-        qCWarning(lcUnpack) << "解析login数据有误";
+        qCWarning(lcUnpack) << "sign-in answer lacks its token_info or user_info";
         error = badAnswerError();
         return std::nullopt;
     }
@@ -89,12 +90,12 @@ bool UnpackData::unpackRefreshToken(const std::optional<QByteArray>& body,
                                     std::optional<QorError>& error) {
     const std::optional<QJsonObject> answer = unpackRresponse(body, false, error);
     if (!answer) {
-        qCWarning(lcUnpack) << "解析失败";
+        qCWarning(lcUnpack) << "token refresh answer unreadable or refused";
         return false;
     }
     const std::optional<QString> token = nonEmptyText(*answer, QStringLiteral("token"));
     if (!token) {
-        qCWarning(lcUnpack) << "unpackRefreshToken token失败";
+        qCWarning(lcUnpack) << "token refresh answer holds no token";
         error = badAnswerError();
         return false;
     }

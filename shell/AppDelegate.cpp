@@ -28,8 +28,8 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcRequests, "qorvex.workflows.requests")
-Q_LOGGING_CATEGORY(lcLaunch, "qorvex.launch")
+Q_LOGGING_CATEGORY(lcRequests, "qorvex.shell.requests")
+Q_LOGGING_CATEGORY(lcLaunch, "qorvex.shell.launch")
 
 bool isOnScreen(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
@@ -96,14 +96,14 @@ void AppDelegate::showMainWindow() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    qCInfo(lcRequests) << "applicationWillTerminate";
+    qCInfo(lcRequests) << "application ending: folder grants released";
     SandBoxHelper::sharedInstance().stopAccessingAll();
     disconnect(&DialogAnnouncer::shared(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
 }
 
 void AppDelegate::openURLs(const QStringList& urls) {
-    qCInfo(lcRequests) << "urls :" << urls;
+    qCInfo(lcRequests) << "request received, urls :" << urls;
     if (urls.isEmpty()) {
         if (m_mainWindow)
             showMainWindow();
@@ -111,7 +111,7 @@ void AppDelegate::openURLs(const QStringList& urls) {
     }
     SandBoxHelper::sharedInstance().startAccessingAll();
     const OpenRequest request(urls);
-    qCInfo(lcRequests).noquote() << "url scheme :" + request.scheme();
+    qCInfo(lcRequests) << "request scheme:" << request.scheme();
     if (const std::optional<QString> refusal = request.refusal())
         refuse(*refusal);
     else
@@ -141,7 +141,8 @@ void AppDelegate::dispatch(const OpenRequest& request) {
         return;
     }
     case Kind::PreviewList: {
-        qCInfo(lcRequests) << "files:" << request.handOff().files;
+        qCInfo(lcRequests) << "hand-off files shown in the file manager page:"
+                           << request.handOff().files;
         QList<QUrl> files;
         for (const QString& path : request.handOff().files)
             files << QUrl::fromLocalFile(path);
@@ -166,8 +167,8 @@ void AppDelegate::refuse(const QString& reason) {
 }
 
 void AppDelegate::logHandOff(const OpenRequest::HandOff& request) {
-    qCInfo(lcRequests).noquote() << "outPath:" + request.outPath;
-    qCInfo(lcRequests) << "files:" << request.files;
+    qCInfo(lcRequests) << "hand-off outPath:" << request.outPath;
+    qCInfo(lcRequests) << "hand-off files:" << request.files;
 }
 
 void AppDelegate::handlePreview(const QList<QUrl>& urls) {
@@ -224,7 +225,8 @@ void AppDelegate::addDialog(BaseWindowController* dialog) {
     if (m_dialogs.contains(dialog))
         return;
     m_dialogs.append(dialog);
-    qCInfo(lcRequests, "open dialogs: %lld", static_cast<long long>(m_dialogs.size()));
+    qCInfo(lcRequests, "dialog registered; open dialogs: %lld",
+           static_cast<long long>(m_dialogs.size()));
     // A dialog can also end with its parent window (a prompt over a progress window).
     connect(dialog, &QObject::destroyed, this, [this, dialog] {
         m_dialogs.removeAll(dialog);
@@ -242,7 +244,8 @@ void AppDelegate::removeDialog(BaseWindowController* dialog) {
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
-    qCInfo(lcRequests, "close main window:%lld", static_cast<long long>(m_dialogs.size()));
+    qCInfo(lcRequests, "last window closed; %lld dialogs still registered",
+           static_cast<long long>(m_dialogs.size()));
     return m_dialogs.isEmpty();
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDialogs, "qorvex.workflows.dialogs")
+Q_LOGGING_CATEGORY(lcDialogs, "qorvex.shell.dialogs")
 
 } // namespace
 
@@ -70,7 +70,7 @@ void BaseWindowController::closeDialog() {
 }
 
 void BaseWindowController::windowWillClose() {
-    qCInfo(lcDialogs) << "close window";
+    qCInfo(lcDialogs) << "window closing:" << metaObject()->className();
     notificationRemoveDialog();
 }
 

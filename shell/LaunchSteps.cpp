@@ -16,7 +16,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcLaunch, "qorvex.launch")
+Q_LOGGING_CATEGORY(lcLaunch, "qorvex.shell.launch")
 
 } // namespace
 
@@ -38,7 +38,7 @@ void LaunchSteps::UserLoginByDeviceid() {
         CRequest().UserLoginByDeviceid([](const QString&) {},
                                        [](const std::optional<QorError>& error) {
                                            qCWarning(lcLaunch).noquote()
-                                               << "error:"
+                                               << "guest sign-in failed:"
                                                << (error ? error->message() : QString());
                                        });
     });

@@ -205,10 +205,9 @@ bool OCUtil::loadDataFromSharePlistWithKey(const QString& key) {
 bool OCUtil::isValidPath(const QString& path) {
     QString current = path;
     while (!QFileInfo::exists(current)) {
-        qCInfo(lcUtil).noquote() << "Directory does not exist:" << current;
         const QString parent = platform::FolderPath::parentOf(current);
         if (parent.isEmpty() || parent == QStringLiteral("/")) {
-            qCInfo(lcUtil) << "Reached root directory. No existing directory found.";
+            qCInfo(lcUtil) << "no part of" << path << "exists below the root";
             return false;
         }
         current = parent;
@@ -259,7 +258,7 @@ QString OCUtil::GenerateVersion(const QString& version, const QString& buildMome
             .arg(tr("版本："), parts.value(0), QString::asprintf("%04d", day.year()),
                  parts.value(1),
                  QString::asprintf("%02d%02d%02d", day.month(), day.day(), built.time().hour()));
-    qCInfo(lcUtil).noquote() << "App Version:" << text;
+    qCInfo(lcUtil).noquote() << "version text:" << text;
     return text;
 }
 

@@ -35,6 +35,7 @@ public:
     static bool isCompressFiles(const QString& path);
     static bool isAllCompressFiles(const QList<QUrl>& urls);
     // Every URL is an existing folder or an archive.
+    // Kept in the utilities' published set for mixed selections; no page of this build asks.
     static bool isAllPackage(const QList<QUrl>& urls);
 
     static QStringList compressFormat(bool allFormats);
@@ -56,9 +57,11 @@ public:
     // True when the path or one of its ancestors below "/" exists.
     static bool isValidPath(const QString& path);
     static bool isPureNumber(const QString& text);
+    // Kept as the utilities' published error factory; our own code builds QorError directly.
     static QorError errorWithCode(int code, const QString& message);
     // Pairs of hexadecimal digits as bytes; an odd last digit is ignored. A null string gives
     // nothing.
+    // Kept in the utilities' published set; usage reports read the device id with KHex instead.
     static std::optional<QByteArray> stringToBinary(const QString& hex);
     // "HH:MM:SS" with hours not wrapped at 24; empty for zero or fewer seconds.
     static QString getLastTime(int seconds, bool clockType);

@@ -72,7 +72,7 @@ QString CompressOptions::refusalOf(Verdict verdict) {
 }
 
 bool CompressOptions::start(const Start& start, QWidget* owner) {
-    qCInfo(lcCompressOptions).noquote() << "auth file path:" + start.archivePath;
+    qCInfo(lcCompressOptions) << "checking access to the archive path" << start.archivePath;
     if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath)) {
         QorAlert::alertMessage(tr("无权限访问文件"), owner);
         return false;

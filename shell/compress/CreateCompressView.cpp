@@ -145,7 +145,7 @@ void CreateCompressView::openDirectoryButtonClicked() {
         SandBoxHelper::sharedInstance().openPanelModal(QUrl(), false, false);
     if (!chosen)
         return;
-    qCInfo(lcCompressDialog) << "selectedFolderURL:" << *chosen;
+    qCInfo(lcCompressDialog) << "archive folder chosen:" << chosen->toLocalFile();
     m_expectArchiveFilePath = chosen->toLocalFile();
     refreshFilePath();
 }
@@ -175,7 +175,7 @@ void CreateCompressView::textShouldEndEditing(const QString& text) {
 }
 
 void CreateCompressView::confirmButtonClicked() {
-    qCInfo(lcCompressDialog) << "confirmButtonClicked";
+    qCInfo(lcCompressDialog) << "compression confirmed for" << m_files.size() << "items";
     const CompressOptions::Start start =
         m_controls.startOf(m_pathLabel->text(), m_files, m_password);
     if (CompressOptions::start(start, window()))

@@ -95,7 +95,7 @@ void CreateDecompressView::refreshFilePath() {
 
 void CreateDecompressView::confirmButtonClicked() {
     const QString destination = m_pathLabel->text();
-    qCInfo(lcDecompressOptions).noquote() << "outFile:" + destination;
+    qCInfo(lcDecompressOptions) << "extraction confirmed into" << destination;
     if (!DecompressLauncher::confirmAccess(destination, window()))
         return;
     const bool openFolder = m_autoOpenDirectory->isChecked();

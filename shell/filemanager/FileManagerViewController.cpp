@@ -287,7 +287,7 @@ void FileManagerViewController::selectionDidChange() {
     if (rows.size() < 2)
         return;
     const bool same = m_fileOutlineView->isAllSameParent();
-    qCDebug(lcFileManager) << "is same:" << same;
+    qCDebug(lcFileManager) << "selected rows share one parent:" << same;
     if (!same)
         m_fileOutlineView->updateSeleted(m_fileOutlineView->currentIndex());
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcProgress, "qorvex.workflows.progress")
+Q_LOGGING_CATEGORY(lcProgress, "qorvex.shell.progress")
 
 struct OverwriteChoice {
     const char* text;
@@ -60,7 +60,7 @@ ProgressDialog::ProgressDialog(LayoutResource::Key)
 }
 
 ProgressDialog::~ProgressDialog() {
-    qCInfo(lcProgress) << "ProgressDialog dealloc";
+    qCInfo(lcProgress) << "progress window destroyed";
     if (!m_compress && !m_decompress)
         return;
     // The stop of a finished operation does nothing; a running one ends here.
@@ -108,11 +108,11 @@ void ProgressDialog::placeWindow() {
 
 void ProgressDialog::resetData() {
     if (m_compress) {
-        qCInfo(lcProgress) << "release compress caller";
+        qCInfo(lcProgress) << "compression job released for the next run";
         m_frontQueue->async([front = m_compress] { front->releaseCaller(); });
     }
     if (m_decompress) {
-        qCInfo(lcProgress) << "release decompress caller";
+        qCInfo(lcProgress) << "extraction job released for the next run";
         m_frontQueue->async([front = m_decompress] { front->releaseCaller(); });
     }
     m_currentOutPath.clear();
@@ -210,7 +210,7 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
     if (m_ended)
         return;
     if (!std::exchange(m_progressShown, true) && !isVisible()) {
-        qCInfo(lcProgress) << "show dialog";
+        qCInfo(lcProgress) << "operation started: progress window shown";
         showDialog();
     }
     m_view->showProgress(percent, speed, remain);
@@ -237,7 +237,7 @@ void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
 }
 
 void ProgressDialog::succeeded() {
-    qCInfo(lcProgress) << "成功";
+    qCInfo(lcProgress) << "operation succeeded; output in" << m_currentOutPath;
     if (m_autoOpenDirectory)
         SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
     if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
@@ -247,7 +247,7 @@ void ProgressDialog::succeeded() {
 }
 
 void ProgressDialog::failed(bool cancelled) {
-    qCInfo(lcProgress) << "nPercent : 失败";
+    qCInfo(lcProgress) << "operation failed or was cancelled; output in" << m_currentOutPath;
     if (!m_report.isEmpty() && !cancelled && m_dialogType != DialogType::Unset) {
         showFailureReport();
         return;
@@ -300,7 +300,7 @@ QString ProgressDialog::failureText() const {
 }
 
 void ProgressDialog::NotifyCloseProgress() {
-    qCInfo(lcProgress) << "NotifyCloseProgress";
+    qCInfo(lcProgress) << "job stopped from its window: closing it";
     closeDialog();
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSettings, "qorvex.settings")
+Q_LOGGING_CATEGORY(lcSettings, "qorvex.shell.settings")
 
 } // namespace
 
