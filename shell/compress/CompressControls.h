@@ -47,6 +47,18 @@ struct CompressControls {
     // The archive at that path, of these items, as the controls say.
     CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
                                    const QString& passwordText) const;
+    // The typed path when the format pop-up offers its extension. Otherwise the place alerts the
+    // user and shows its own path again, and there is none.
+    template <typename Place>
+    std::optional<CompressOptions::TypedPath> acceptTypedPath(Place& place,
+                                                              const QString& text) const {
+        const CompressOptions::TypedPath typed = CompressOptions::checkTypedPath(text, formats());
+        if (typed.verdict == CompressOptions::Verdict::Accepted)
+            return typed;
+        place.showAlertMessage(CompressOptions::refusalOf(typed.verdict), text);
+        place.refreshFilePath();
+        return std::nullopt;
+    }
     // The place that shows the controls hears of them through its checkButtonClicked,
     // popButtonClicked and passwordButtonClicked.
     template <typename Place> void connectTo(Place* place) const {
