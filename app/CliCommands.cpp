@@ -231,10 +231,14 @@ int CliCommands::compress(const QStringList& arguments) {
     }
     if (parser.isSet("fast") + parser.isSet("smallest") + parser.isSet("level") > 1)
         return UsageError("choose one of --fast, --smallest and --level");
+    // The same volume sizes as the pop-up's, found by the size in the label.
     const QString volume = parser.value("volume");
-    if (!volume.isEmpty() &&
-        ECompressArchive::GetSubSection(volume, ECompressArchive::SizeUnit::Megabytes).isEmpty())
-        return UsageError("unknown volume size: " + volume);
+    std::optional<quint64> volumeBytes;
+    if (!volume.isEmpty()) {
+        volumeBytes = ECompressArchive::VolumeBytes(volume, ECompressArchive::SizeUnit::Megabytes);
+        if (!volumeBytes)
+            return UsageError("unknown volume size: " + volume);
+    }
 
     int status = kExitOk;
     QString password = PasswordFromFile(parser, status).value_or(QString());
@@ -251,7 +255,7 @@ int CliCommands::compress(const QStringList& arguments) {
             return UsageError("the passwords differ");
         password = *first;
     }
-    if (alone && (!password.isEmpty() || level || !volume.isEmpty() || parser.isSet("smallest")))
+    if (alone && (!password.isEmpty() || level || volumeBytes || parser.isSet("smallest")))
         return UsageError("--alone makes zip archives at level 1 without password or volumes");
 
     auto progress = std::make_shared<CliProgress>(std::nullopt, std::nullopt);
@@ -259,18 +263,18 @@ int CliCommands::compress(const QStringList& arguments) {
     front->setDelegate(std::static_pointer_cast<EECompressArchiveDelegate>(progress));
     if (alone)
         front->CompressArchiveStandAlone(target, files);
-    else if (level || !volume.isEmpty())
-        front->CompressArchiveCustom(target, files, password,
-                                     level.value_or(parser.isSet("fast")       ? 1
-                                                    : parser.isSet("smallest") ? 9
-                                                                               : 5),
-                                     volume);
+    else if (level || volumeBytes)
+        front->CompressArchiveCustom(target, files,
+                                     {level.value_or(parser.isSet("fast")       ? 1
+                                                     : parser.isSet("smallest") ? 9
+                                                                                : 5),
+                                      volumeBytes, password, false});
     else if (parser.isSet("fast"))
         front->CompressArchiveFaster(target, files, password);
     else if (parser.isSet("smallest"))
         front->CompressArchiveMinimum(target, files, password);
     else
-        front->CompressArchiveCustom(target, files, password, 5, QString());
+        front->CompressArchiveCustom(target, files, {5, std::nullopt, password, false});
     if (!WaitForJob(*front, *progress))
         return kExitInterrupted;
     const std::vector<CliFailure> skipped = progress->skippedSources();

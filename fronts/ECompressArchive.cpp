@@ -1,7 +1,9 @@
 #include "ECompressArchive.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "CompressChoices.h"
 #include "FrontLog.h"
 #include "OCUtil.h"
 
@@ -9,6 +11,17 @@ namespace {
 
 std::wstring Wide(const QString& text) {
     return text.toStdWString();
+}
+
+// A label that is a whole number of at least 1, as a number.
+std::optional<qulonglong> PositiveNumber(const QString& label) {
+    if (!OCUtil::isPureNumber(label))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = label.toULongLong(&ok);
+    if (!ok || value < 1)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -19,19 +32,6 @@ ECompressArchive::~ECompressArchive() {
     qCDebug(lcFronts) << "compression front destroyed";
 }
 
-const QStringList& ECompressArchive::g_vecSubSection() {
-    static const QStringList tokens = {"512KB", "1MB",   "2MB",    "25MB",
-                                       "100MB", "700MB", "4.38GB", "7.96GB"};
-    return tokens;
-}
-
-const QMap<QString, QString>& ECompressArchive::g_mapSubSection() {
-    static const QMap<QString, QString> sizes = {
-        {"512KB", "512k"}, {"1MB", "1m"},     {"2MB", "2m"},       {"25MB", "25m"},
-        {"100MB", "100m"}, {"700MB", "700m"}, {"4.38GB", "4.38g"}, {"7.96GB", "7.96g"}};
-    return sizes;
-}
-
 const QMap<ECompressArchive::SizeUnit, QString>& ECompressArchive::g_mapCompressSize() {
     static const QMap<SizeUnit, QString> units = {{SizeUnit::Bytes, "b"},
                                                   {SizeUnit::Kilobytes, "k"},
@@ -40,24 +40,32 @@ const QMap<ECompressArchive::SizeUnit, QString>& ECompressArchive::g_mapCompress
     return units;
 }
 
-const QMap<int, QString>& ECompressArchive::g_mapCompressExt() {
-    static const QMap<int, QString> formats = {{0, "zip"}, {1, "7z"},  {2, "bz2"}, {3, "gzip"},
-                                               {4, "tar"}, {5, "wim"}, {6, "xz"}};
-    return formats;
+QString ECompressArchive::GetSubSection(const QString& label, SizeUnit unit) {
+    if (const CompressChoices::Volume* volume = CompressChoices::volumeNamedIn(label))
+        return CompressChoices::sizeToken(*volume).toLower().chopped(1);
+    const std::optional<qulonglong> count = PositiveNumber(label);
+    if (!count)
+        return {};
+    return QString::number(*count) + g_mapCompressSize().value(unit);
 }
 
-QString ECompressArchive::GetSubSection(const QString& label, SizeUnit unit) {
-    for (const QString& token : g_vecSubSection()) {
-        if (label.contains(token))
-            return g_mapSubSection().value(token);
+std::optional<quint64> ECompressArchive::VolumeBytes(const QString& label, SizeUnit unit) {
+    if (const CompressChoices::Volume* volume = CompressChoices::volumeNamedIn(label))
+        return volume->bytes;
+    const std::optional<qulonglong> count = PositiveNumber(label);
+    const int shift = 10 * static_cast<int>(unit);
+    if (!count || *count > (std::numeric_limits<quint64>::max() >> shift))
+        return std::nullopt;
+    return *count << shift;
+}
+
+QString ECompressArchive::EngineSizeText(quint64 bytes) {
+    for (SizeUnit unit : {SizeUnit::Gigabytes, SizeUnit::Megabytes, SizeUnit::Kilobytes}) {
+        const int shift = 10 * static_cast<int>(unit);
+        if (bytes >> shift > 0 && (bytes & ((quint64{1} << shift) - 1)) == 0)
+            return QString::number(bytes >> shift) + g_mapCompressSize().value(unit);
     }
-    if (!OCUtil::isPureNumber(label))
-        return {};
-    bool ok = false;
-    const qulonglong value = label.toULongLong(&ok);
-    if (!ok || value < 1)
-        return {};
-    return QString::number(value) + g_mapCompressSize().value(unit);
+    return QString::number(bytes) + g_mapCompressSize().value(SizeUnit::Bytes);
 }
 
 void ECompressArchive::NotifySkippedSource(KFailureCause cause, const std::string& archive,
@@ -83,37 +91,28 @@ QString ECompressArchive::ArchivePathFor(const QString& outPath, uint level) {
 }
 
 void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringList& files,
-                                             const QString& password, uint level,
-                                             const QString& subSectionMode, int isAlone) {
+                                             const CompressSettings& settings) {
     std::vector<std::wstring> inputs;
     for (const QString& file : files)
         inputs.push_back(Wide(file));
-    QString volume;
-    if (!subSectionMode.isEmpty() && subSectionMode != tr("不分卷"))
-        volume = GetSubSection(subSectionMode, SizeUnit::Megabytes);
+    const QString volume = settings.volumeBytes ? EngineSizeText(*settings.volumeBytes) : QString();
     StartJob([&] {
-        return std::make_unique<CompressCallBackInterface>(shared_from_this(), Wide(path),
-                                                           std::move(inputs), Wide(password), level,
-                                                           Wide(volume), isAlone != 0);
+        return std::make_unique<CompressCallBackInterface>(
+            shared_from_this(), Wide(path), std::move(inputs), Wide(settings.password),
+            settings.level, Wide(volume), settings.alone);
     });
-}
-
-void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringList& files,
-                                             const QString& password, uint level,
-                                             const QString& subSectionMode) {
-    CompressArchiveCustom(path, files, password, level, subSectionMode, 0);
 }
 
 void ECompressArchive::CompressArchiveFaster(const QString& path, const QStringList& files,
                                              const QString& password) {
-    CompressArchiveCustom(path, files, password, kFasterLevel, QString(), 0);
+    CompressArchiveCustom(path, files, {kFasterLevel, std::nullopt, password, false});
 }
 
 void ECompressArchive::CompressArchiveMinimum(const QString& path, const QStringList& files,
                                               const QString& password) {
-    CompressArchiveCustom(path, files, password, kMinimumLevel, QString(), 0);
+    CompressArchiveCustom(path, files, {kMinimumLevel, std::nullopt, password, false});
 }
 
 void ECompressArchive::CompressArchiveStandAlone(const QString& outDir, const QStringList& files) {
-    CompressArchiveCustom(outDir, files, QString(), 1, QString(), 1);
+    CompressArchiveCustom(outDir, files, {kFasterLevel, std::nullopt, QString(), true});
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "CompressChoices.h"
 #include "Defaults.h"
 #include "DocumentTypes.h"
 #include "FolderPath.h"
@@ -19,25 +20,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcUtil, "qorvex.workflows.util")
-
-struct LevelLabel {
-    const char* text;
-    int level;
-};
-
-constexpr LevelLabel kLevels[] = {
-    {QT_TRANSLATE_NOOP("OCUtil", "仅存储"), 0}, {QT_TRANSLATE_NOOP("OCUtil", "极速"), 1},
-    {QT_TRANSLATE_NOOP("OCUtil", "快速"), 3},   {QT_TRANSLATE_NOOP("OCUtil", "标准"), 5},
-    {QT_TRANSLATE_NOOP("OCUtil", "较好"), 7},   {QT_TRANSLATE_NOOP("OCUtil", "极限"), 9},
-};
-
-constexpr const char* kVolumes[] = {
-    QT_TRANSLATE_NOOP("OCUtil", "不分卷"),         QT_TRANSLATE_NOOP("OCUtil", "512KB-附件 小"),
-    QT_TRANSLATE_NOOP("OCUtil", "1MB-附件 中"),    QT_TRANSLATE_NOOP("OCUtil", "2MB-附件 大"),
-    QT_TRANSLATE_NOOP("OCUtil", "25MB-附件 邮件"), QT_TRANSLATE_NOOP("OCUtil", "100MB-网盘"),
-    QT_TRANSLATE_NOOP("OCUtil", "700MB-CD刻录"),   QT_TRANSLATE_NOOP("OCUtil", "4.38GB-DVD刻录"),
-    QT_TRANSLATE_NOOP("OCUtil", "7.96GB-双层DVD"),
-};
 
 const QString kSettingsFile = QStringLiteral("shared.plist");
 const QString kOnceADayKey = QStringLiteral("last_open_for_one_day");
@@ -142,34 +124,34 @@ bool OCUtil::isAllPackage(const QList<QUrl>& urls) {
 }
 
 QStringList OCUtil::compressFormat(bool allFormats) {
-    if (allFormats)
-        return {QStringLiteral("zip"),  QStringLiteral("7z"),  QStringLiteral("bz2"),
-                QStringLiteral("gzip"), QStringLiteral("tar"), QStringLiteral("wim"),
-                QStringLiteral("xz")};
-    return {QStringLiteral("zip"), QStringLiteral("7z"), QStringLiteral("tar"),
-            QStringLiteral("wim")};
+    QStringList names;
+    for (const CompressChoices::Format& format : CompressChoices::formats()) {
+        if (allFormats || format.holdsSeveral)
+            names.append(QString::fromLatin1(format.name));
+    }
+    return names;
 }
 
 QStringList OCUtil::compressType() {
     QStringList labels;
-    for (const LevelLabel& label : kLevels)
-        labels.append(tr(label.text));
+    for (const CompressChoices::Level& level : CompressChoices::levels())
+        labels.append(tr(level.label));
     return labels;
 }
 
 QStringList OCUtil::compressSubSection() {
     QStringList labels;
-    for (const char* label : kVolumes)
-        labels.append(tr(label));
+    for (const CompressChoices::Volume& volume : CompressChoices::volumes())
+        labels.append(tr(volume.label));
     return labels;
 }
 
-int OCUtil::converLevel(const QString& label) {
-    for (const LevelLabel& level : kLevels) {
-        if (label == tr(level.text))
+std::optional<uint> OCUtil::converLevel(const QString& label) {
+    for (const CompressChoices::Level& level : CompressChoices::levels()) {
+        if (label == tr(level.label))
             return level.level;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::optional<QVariantMap> OCUtil::readData() {

@@ -38,13 +38,15 @@ public:
     // Kept in the utilities' published set for mixed selections; no page of this build asks.
     static bool isAllPackage(const QList<QUrl>& urls);
 
+    // Every format when allFormats, else those that hold folders and several items.
     static QStringList compressFormat(bool allFormats);
     // The six level labels, localised, from store-only to ultra.
     static QStringList compressType();
     // The nine volume labels, localised.
     static QStringList compressSubSection();
-    // The engine level of a localised level label; 0 for anything else.
-    static int converLevel(const QString& label);
+    // The engine level of a localised level label; none for any other text. The windows go by
+    // the pop-up's index instead, which two labels translated alike cannot confuse.
+    static std::optional<uint> converLevel(const QString& label);
 
     // The hand-off list "SharedData.plist"; nothing when it is missing or unreadable.
     static std::optional<QVariantMap> readData();

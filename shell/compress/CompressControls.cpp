@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CompressChoices.h"
 #include "OCUtil.h"
 
 namespace {
@@ -70,8 +71,10 @@ void CompressControls::showPreset(CompressOptions::Choice choice) const {
 }
 
 bool CompressControls::showsPreset(CompressOptions::Choice choice) const {
-    return CompressOptions::showsPreset(choice, format->currentText(), level->currentText(),
-                                        volume->currentText());
+    return choice != CompressOptions::Choice::Custom &&
+           format->currentIndex() == CompressOptions::presetFormatIndex(choice) &&
+           level->currentIndex() == CompressOptions::kStandardLevelIndex &&
+           volume->currentIndex() == CompressOptions::kSingleVolumeIndex;
 }
 
 void CompressControls::refillFormats(const QStringList& formats) const {
@@ -88,8 +91,10 @@ QStringList CompressControls::formats() const {
 CompressOptions::Start CompressControls::startOf(const QString& archivePath,
                                                  const QStringList& files,
                                                  const QString& passwordText) const {
-    return {choice(),     archivePath,          files,
-            passwordText, level->currentText(), volume->currentText()};
+    const CompressSettings settings{CompressChoices::levels()[level->currentIndex()].level,
+                                    CompressChoices::volumes()[volume->currentIndex()].bytes,
+                                    passwordText, false};
+    return {choice(), archivePath, files, settings};
 }
 
 std::optional<CompressOptions::Choice> CompressControls::choiceOf(const QObject* button) const {

@@ -39,14 +39,27 @@ struct CompressControls {
     void showChoice(CompressOptions::Choice choice) const;
     // The choice's format (zip for custom), the standard level and one volume.
     void showPreset(CompressOptions::Choice choice) const;
-    // Whether the pop-ups still show the choice's preset.
+    // Whether the pop-ups still stand at the choice's preset; never for custom.
     bool showsPreset(CompressOptions::Choice choice) const;
     // Refills the format pop-up and selects its first format.
     void refillFormats(const QStringList& formats) const;
     QStringList formats() const;
-    // The archive at that path, of these items, as the controls say.
+    // The archive at that path, of these items, as the controls say: the level and volume of
+    // the rows the pop-ups stand at, whatever words they show.
     CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
                                    const QString& passwordText) const;
+    // The typed path when the format pop-up offers its extension. Otherwise the place alerts the
+    // user and shows its own path again, and there is none.
+    template <typename Place>
+    std::optional<CompressOptions::TypedPath> acceptTypedPath(Place& place,
+                                                              const QString& text) const {
+        const CompressOptions::TypedPath typed = CompressOptions::checkTypedPath(text, formats());
+        if (typed.verdict == CompressOptions::Verdict::Accepted)
+            return typed;
+        place.showAlertMessage(CompressOptions::refusalOf(typed.verdict), text);
+        place.refreshFilePath();
+        return std::nullopt;
+    }
     // The place that shows the controls hears of them through its checkButtonClicked,
     // popButtonClicked and passwordButtonClicked.
     template <typename Place> void connectTo(Place* place) const {

@@ -20,15 +20,6 @@ int CompressOptions::presetFormatIndex(Choice choice) {
     return choice == Choice::Minimum ? 1 : 0;
 }
 
-bool CompressOptions::showsPreset(Choice choice, const QString& format, const QString& level,
-                                  const QString& volume) {
-    if (choice == Choice::Custom)
-        return false;
-    return format == OCUtil::compressFormat(true).at(presetFormatIndex(choice)) &&
-           level == OCUtil::compressType().at(kStandardLevelIndex) &&
-           volume == OCUtil::compressSubSection().at(kSingleVolumeIndex);
-}
-
 QStringList CompressOptions::formatsFor(bool oneFile) {
     return OCUtil::compressFormat(oneFile);
 }
@@ -81,15 +72,13 @@ bool CompressOptions::start(const Start& start, QWidget* owner) {
     dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
     switch (start.choice) {
     case Choice::Faster:
-        dialog->StartCompressFaster(start.archivePath, start.files, start.password);
+        dialog->StartCompressFaster(start.archivePath, start.files, start.settings.password);
         break;
     case Choice::Minimum:
-        dialog->StartCompressMinimum(start.archivePath, start.files, start.password);
+        dialog->StartCompressMinimum(start.archivePath, start.files, start.settings.password);
         break;
     case Choice::Custom:
-        dialog->StartCompresCustom(start.archivePath, start.files, start.password,
-                                   static_cast<uint>(OCUtil::converLevel(start.level)),
-                                   start.volume);
+        dialog->StartCompresCustom(start.archivePath, start.files, start.settings);
         break;
     }
     return true;

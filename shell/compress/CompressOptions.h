@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "CompressSettings.h"
+
 class QWidget;
 
 class CompressOptions {
@@ -22,9 +24,6 @@ public:
     static constexpr int kSingleVolumeIndex = 0;
     // The format the choice selects: "zip" for fast and custom, "7z" for smallest.
     static int presetFormatIndex(Choice choice);
-    // Whether the pop-ups, by the titles they show, still hold the choice's preset.
-    static bool showsPreset(Choice choice, const QString& format, const QString& level,
-                            const QString& volume);
 
     // The pop-up's list for what is being compressed: every format for one file, the formats
     // that hold folders and several items otherwise.
@@ -49,10 +48,8 @@ public:
         Choice choice = Choice::Faster;
         QString archivePath;
         QStringList files;
-        QString password;
-        // The pop-ups' titles, which only the custom choice reads.
-        QString level;
-        QString volume;
+        // The level and volume are the pop-ups' and count for the custom choice only.
+        CompressSettings settings;
     };
     // Starts the compression in a new progress window that opens the folder when done. Without
     // access to the archive's folder the application's alert says so over the owner, and nothing

@@ -171,15 +171,10 @@ void CompressViewController::refreshControls(bool hasItems) {
 }
 
 void CompressViewController::textShouldEndEditing(const QString& text) {
-    const CompressOptions::TypedPath typed =
-        CompressOptions::checkTypedPath(text, m_controls.formats());
-    if (typed.verdict != CompressOptions::Verdict::Accepted) {
-        showAlertMessage(CompressOptions::refusalOf(typed.verdict), text);
-        refreshFilePath();
-        return;
+    if (const auto typed = m_controls.acceptTypedPath(*this, text)) {
+        m_expectArchiveFileName = typed->name;
+        setExpectArchiveFilePath(typed->folder);
     }
-    m_expectArchiveFileName = typed.name;
-    setExpectArchiveFilePath(typed.folder);
 }
 
 QString CompressViewController::folderToOpen(const QString& fieldText) const {

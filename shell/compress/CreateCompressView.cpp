@@ -163,15 +163,10 @@ void CreateCompressView::pathEditingFinished() {
 }
 
 void CreateCompressView::textShouldEndEditing(const QString& text) {
-    const CompressOptions::TypedPath typed =
-        CompressOptions::checkTypedPath(text, m_controls.formats());
-    if (typed.verdict != CompressOptions::Verdict::Accepted) {
-        showAlertMessage(CompressOptions::refusalOf(typed.verdict), text);
-        refreshFilePath();
-        return;
+    if (const auto typed = m_controls.acceptTypedPath(*this, text)) {
+        m_expectArchiveFileName = typed->name;
+        m_expectArchiveFilePath = typed->folder;
     }
-    m_expectArchiveFileName = typed.name;
-    m_expectArchiveFilePath = typed.folder;
 }
 
 void CreateCompressView::confirmButtonClicked() {

@@ -144,10 +144,9 @@ void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList
 }
 
 void ProgressDialog::StartCompresCustom(const QString& path, const QStringList& files,
-                                        const QString& password, uint level,
-                                        const QString& subSectionMode) {
-    startCompression(path, level, [=](ECompressArchive& front) {
-        front.CompressArchiveCustom(path, files, password, level, subSectionMode);
+                                        const CompressSettings& settings) {
+    startCompression(path, settings.level, [=](ECompressArchive& front) {
+        front.CompressArchiveCustom(path, files, settings);
     });
 }
 

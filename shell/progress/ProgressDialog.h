@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "BaseWindowController.h"
+#include "CompressSettings.h"
 #include "Dispatch.h"
 #include "EJobOutcome.h"
 #include "EJobStart.h"
@@ -44,8 +45,8 @@ public:
                              const QString& password);
     void StartCompressMinimum(const QString& path, const QStringList& files,
                               const QString& password);
-    void StartCompresCustom(const QString& path, const QStringList& files, const QString& password,
-                            uint level, const QString& subSectionMode);
+    void StartCompresCustom(const QString& path, const QStringList& files,
+                            const CompressSettings& settings);
     void StartDecompress(const QString& outDir, const QStringList& files);
     void StartDecompress(const QString& outDir, const QStringList& files,
                          const QStringList& subFile);

@@ -111,6 +111,27 @@ TEST(Cli, VolumesOfOneMegabyte) {
               2);
 }
 
+// A volume label in other words, the English one for instance, names its size the same way, and
+// a plain number counts megabytes: the first volume holds exactly that many bytes.
+TEST(Cli, VolumeSizesInOtherWordsAndPlainNumbers) {
+    TempDir dir;
+    WriteFile(dir / "in" / "data.bin", RandomBytes(2500000, 6));
+    const struct {
+        const char* volume;
+        uintmax_t bytes;
+    } cases[] = {{"1MB - medium attachment", 1048576}, {"2", 2097152}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const fs::path archive = dir / (std::to_string(c.bytes) + ".7z");
+        const ProcessResult made =
+            Cli({"a", "--volume", c.volume, archive.string(), (dir / "in").string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const fs::path first = archive.string() + ".001";
+        ASSERT_TRUE(fs::exists(first));
+        EXPECT_EQ(fs::file_size(first), c.bytes);
+    }
+}
+
 TEST(Cli, OneArchivePerInputAndLevels) {
     TempDir dir;
     WriteFile(dir / "a.txt", "a");

@@ -214,6 +214,52 @@ TEST(CompressFront, VolumeLabelsBecomeEngineSizes) {
         EXPECT_EQ(ECompressArchive::GetSubSection(label, unit), expected) << label.toStdString();
 }
 
+// The windows and the command line hand on a size in bytes; the engine gets it in the largest
+// unit that holds it whole, so the disc sizes, which are no whole number of gigabytes, in bytes.
+TEST(CompressFront, VolumeLabelsAndSizesBecomeBytesAndEngineTexts) {
+    using Unit = ECompressArchive::SizeUnit;
+    const std::vector<std::tuple<QString, Unit, std::optional<quint64>>> labels = {
+        {"512KB-附件 小", Unit::Megabytes, 524288},
+        {"25MB-附件 邮件", Unit::Megabytes, 26214400},
+        {"4.38GB-DVD刻录", Unit::Megabytes, 4702989189},
+        {"7.96GB-双层DVD", Unit::Megabytes, 8546984919},
+        {"11MB", Unit::Megabytes, 1048576},
+        {"100", Unit::Megabytes, 104857600},
+        {"100", Unit::Kilobytes, 102400},
+        {"3", Unit::Gigabytes, 3221225472},
+        {"99999999999999999", Unit::Gigabytes, std::nullopt},
+        {"0", Unit::Megabytes, std::nullopt},
+        {"不分卷", Unit::Megabytes, std::nullopt},
+        {"", Unit::Megabytes, std::nullopt},
+        {"12.5", Unit::Megabytes, std::nullopt},
+    };
+    for (const auto& [label, unit, bytes] : labels)
+        EXPECT_EQ(ECompressArchive::VolumeBytes(label, unit), bytes) << label.toStdString();
+    const std::vector<std::pair<quint64, QString>> sizes = {
+        {524288, "512k"},   {1048576, "1m"}, {734003200, "700m"},
+        {3221225472, "3g"}, {1536, "1536b"}, {4702989189, "4702989189b"},
+        {1, "1b"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(ECompressArchive::EngineSizeText(bytes), text) << bytes;
+}
+
+// A volume size that is no whole number of a larger unit, as the disc sizes are, splits the
+// archive at exactly that many bytes.
+TEST(CompressFront, VolumesOfAnyByteCount) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.bin", RandomBytes(250000, 5));
+    auto delegate = std::make_shared<CompressDelegate>();
+    auto front = ECompressArchive::create();
+    front->setDelegate(delegate);
+    front->CompressArchiveCustom(QString::fromStdString((dir / "v.7z").string()),
+                                 {QString::fromStdString((dir / "in").string())},
+                                 {0, 100001, "", false});
+    EXPECT_EQ(delegate->progress.WaitForOutcomes(1).back(), 100.0);
+    EXPECT_EQ(std::filesystem::file_size(dir / "v.7z.001"), 100001u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "v.7z.003"));
+}
+
 TEST(Fronts, SpeedAndRemainingTexts) {
     EXPECT_EQ(ECompressArchive::SpeedText(1048576), "压缩速度：1024 KB/s");
     EXPECT_EQ(ECompressArchive::SpeedText(1048577), "压缩速度：1 MB/s");
@@ -262,7 +308,8 @@ TEST(CompressFront, ALeftOutSourceReachesTheDelegateBeforeTheOutcome) {
     auto front = ECompressArchive::create();
     front->setDelegate(delegate);
     front->CompressArchiveCustom(QString::fromStdString((dir / "out.7z").string()),
-                                 {QString::fromStdString((dir / "in").string())}, "", 5, "");
+                                 {QString::fromStdString((dir / "in").string())},
+                                 {5, std::nullopt, "", false});
     const std::vector<double> percents = delegate->progress.WaitForOutcomes(1);
     EXPECT_EQ(percents.back(), 100.0);
     const std::vector<FailureRecorder::Failure> skipped = delegate->skipped.Failures();
@@ -279,8 +326,8 @@ struct CompressionRun {
         WriteFile(dir / "in" / "big.bin", RandomBytes(20000000, 2));
         front->setDelegate(delegate);
         front->CompressArchiveCustom(QString::fromStdString((dir / "big.7z").string()),
-                                     {QString::fromStdString((dir / "in").string())}, "", 9,
-                                     "不分卷");
+                                     {QString::fromStdString((dir / "in").string())},
+                                     {9, std::nullopt, "", false});
     }
     void LetGo() {}
     void ExpectNothingLeft(const TempDir& dir) {

@@ -336,6 +336,26 @@ TEST_F(CompressDialogTest, ConfirmingWritesTheArchiveTheOptionsDescribe) {
     }
 }
 
+// The pop-ups' words are only shown: reworded, two levels alike and the volume without its size
+// in its label, the rows the user picks write the same archive as with the shipped words.
+TEST_F(CompressDialogTest, OtherWordsInThePopUpsWriteTheSameArchive) {
+    ExpectTheWordsChangeNothing(
+        [&](bool reworded) {
+            const fs::path folder = dir / (reworded ? "reworded" : "shipped") / "F";
+            WriteFile(folder / "big.bin", RandomBytes(1500000, 7));
+            WriteFile(folder / "text.txt", std::string(50000, 't'));
+            CreateCompressView& view =
+                *Open(folder, {folder / "big.bin", folder / "text.txt"})->view();
+            PickFastestInHalfMegabytes(view.checkButton3(), view.formatPopButton(),
+                                       view.modePopButton(), view.sectionPopButton());
+            EXPECT_EQ(view.modePopButton()->currentText() == "Quick", reworded);
+            ConfirmAndFinish(&view);
+            EXPECT_TRUE(alerts.take().isEmpty());
+            return folder / "F.7z.001";
+        },
+        "text.txt");
+}
+
 // Nobody, root included, can write below a file: the alert says so and the dialog stays.
 TEST_F(CompressDialogTest, WithoutAccessNothingStartsAndTheDialogStays) {
     WriteFile(dir / "a.txt", "a");

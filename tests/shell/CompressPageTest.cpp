@@ -307,6 +307,29 @@ TEST_F(CompressPageTest, StartingCompressesTheTickedItems) {
     }
 }
 
+// Reworded pop-ups, two levels alike and the volume without its size in its label, leave the
+// archive the rows the user picks write as it is with the shipped words.
+TEST_F(CompressPageTest, OtherWordsInThePopUpsWriteTheSameArchive) {
+    WriteFile(dir / "in" / "big.bin", RandomBytes(1500000, 3));
+    ExpectTheWordsChangeNothing(
+        [&](bool reworded) {
+            // Built again under the words of the run.
+            page.reset(LayoutResource::instantiate<CompressViewController>());
+            page->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+            page->dragInFiles({In("big.bin"), In("a.txt")});
+            PickFastestInHalfMegabytes(page->checkButton3(), page->popButton1(), page->popButton2(),
+                                       page->popButton3());
+            EXPECT_EQ(page->popButton3()->currentText().startsWith("512KB"), !reworded);
+            const fs::path archive = dir / "in" / (reworded ? "reworded.7z" : "shipped.7z");
+            TypePath(page->filePathLabel(), Q(archive));
+            StartAndFinish();
+            EXPECT_TRUE(alerts.take().isEmpty());
+            return fs::path(archive.string() + ".001");
+        },
+        "a.txt");
+}
+
 TEST_F(CompressPageTest, WithoutAccessNothingStarts) {
     WriteFile(dir / "plain", "a file, not a folder");
     page->dragInFiles({In("a.txt")});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "AlertBox.h"
@@ -109,6 +113,84 @@ inline std::string EntryValue(const std::string& listing, const std::string& pat
     const std::string block = listing.substr(entry, end == std::string::npos ? end : end - entry);
     const std::vector<std::string> values = ValuesOf(block + "\n", key);
     return values.empty() ? std::string() : values.front();
+}
+
+// Other words for the level and volume pop-ups, over whichever translation is installed, while
+// it lives: the three fastest levels worded alike, as "快速" and "极速" might both become "Fast",
+// and the smallest volume worded without its size in front.
+class RewordedPopUps : public QTranslator {
+public:
+    RewordedPopUps() { QCoreApplication::installTranslator(this); }
+    ~RewordedPopUps() override { QCoreApplication::removeTranslator(this); }
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (QByteArray(context) != "OCUtil")
+            return QString();
+        const QString text = QString::fromUtf8(source);
+        if (text == u"仅存储" || text == u"极速" || text == u"快速")
+            return QStringLiteral("Quick");
+        if (text == u"512KB-附件 小")
+            return QStringLiteral("Half a megabyte, for attachments");
+        return QString();
+    }
+};
+
+// What 7zz reads of a compression into volumes: the method, how many volumes and the size of
+// the first.
+struct SplitArchive {
+    std::string method;
+    unsigned long long volumes = 0;
+    unsigned long long firstVolumeSize = 0;
+    bool operator==(const SplitArchive&) const = default;
+};
+
+inline SplitArchive SplitArchiveOf(const fs::path& firstVolume, const std::string& entry) {
+    const std::string listing = Listing(firstVolume);
+    const std::vector<std::string> types = ValuesOf(listing, "Type");
+    const std::vector<std::string> sizes = ValuesOf(listing, "Physical Size");
+    const std::vector<std::string> volumes = ValuesOf(listing, "Volumes");
+    EXPECT_TRUE(!types.empty() && types.front() == "Split") << listing;
+    if (sizes.empty() || volumes.empty())
+        return {};
+    return {EntryValue(listing, entry, "Method"), std::stoull(volumes.front()),
+            std::stoull(sizes.front())};
+}
+
+inline void PickRow(QComboBox* popUp, int row) {
+    popUp->setCurrentIndex(row);
+    emit popUp->activated(row);
+}
+
+// The custom choice with 7z, the fastest level and volumes of 512 KB, the pop-ups' rows picked
+// whatever their words.
+inline void PickFastestInHalfMegabytes(QAbstractButton* custom, QComboBox* format, QComboBox* level,
+                                       QComboBox* volume) {
+    QTest::mouseClick(custom, Qt::LeftButton);
+    PickRow(format, format->findText(QStringLiteral("7z")));
+    PickRow(level, 1);
+    PickRow(volume, 1);
+}
+
+// Runs a place's compression (compress picks with PickFastestInHalfMegabytes, starts, and gives
+// the first volume) once with the shipped words and once reworded, and expects 7zz to read the
+// fastest level in volumes of 512 KB, the same of both.
+inline void ExpectTheWordsChangeNothing(const std::function<fs::path(bool reworded)>& compress,
+                                        const std::string& entry) {
+    std::vector<SplitArchive> written;
+    for (const bool reworded : {false, true}) {
+        SCOPED_TRACE(reworded ? "reworded" : "shipped words");
+        std::optional<RewordedPopUps> words;
+        if (reworded)
+            words.emplace();
+        const fs::path firstVolume = compress(reworded);
+        ASSERT_TRUE(fs::exists(firstVolume)) << firstVolume;
+        written.push_back(SplitArchiveOf(firstVolume, entry));
+        EXPECT_NE(written.back().method.find("LZMA2:18"), std::string::npos);
+        EXPECT_EQ(written.back().firstVolumeSize, 524288u);
+        EXPECT_GE(written.back().volumes, 2u);
+    }
+    EXPECT_EQ(written.front(), written.back());
 }
 
 // Paths a user types into the archive path field, and what each gets.

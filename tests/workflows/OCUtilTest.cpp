@@ -97,9 +97,16 @@ TEST(OCUtil, PopUpListsAndLevels) {
                      "100MB-网盘", "700MB-CD刻录", "4.38GB-DVD刻录", "7.96GB-双层DVD"}));
     const struct {
         const char* label;
-        int level;
-    } cases[] = {{"仅存储", 0}, {"极速", 1}, {"快速", 3},  {"标准", 5}, {"较好", 7},
-                 {"极限", 9},   {"", 0},     {"ultra", 0}, {"标准 ", 0}};
+        std::optional<uint> level;
+    } cases[] = {{"仅存储", 0},
+                 {"极速", 1},
+                 {"快速", 3},
+                 {"标准", 5},
+                 {"较好", 7},
+                 {"极限", 9},
+                 {"", std::nullopt},
+                 {"ultra", std::nullopt},
+                 {"标准 ", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(OCUtil::converLevel(QString::fromUtf8(c.label)), c.level);
