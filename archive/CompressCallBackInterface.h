@@ -21,6 +21,7 @@ public:
 
     int32_t SetTotal(uint64_t total) override;
     int32_t SetCompleted(const uint64_t* completed) override;
+    int32_t WaitWhilePaused() override { return HoldWhilePaused(); }
     int32_t OpenFileError(const wchar_t* path, uint32_t systemError) override;
     int32_t ScanError(const wchar_t* path, uint32_t systemError) override;
     void Run() override;

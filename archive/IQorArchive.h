@@ -153,6 +153,10 @@ public:
         virtual int32_t ArchiveProblem(const wchar_t* /*name*/, KArchiveProblem /*problem*/) {
             return 0;
         }
+        // Called right before each SetCompleted, outside the lock that every job of its kind
+        // shares: a paused job holds its worker here, so that its pause holds no other job.
+        // Nonzero once the job is stopped, which the progress call then answers.
+        virtual int32_t WaitWhilePaused() { return 0; }
 
     protected:
         ~KisExtractCallBack() = default;
@@ -199,6 +203,10 @@ public:
         virtual int32_t ScanError(const wchar_t* path, uint32_t systemError) = 0;
         virtual int32_t ScanProgress(const CDirItemsStat& stat, const wchar_t* path,
                                      bool isFolder) = 0;
+        // Called right before each SetCompleted, outside the lock that every job of its kind
+        // shares: a paused job holds its worker here, so that its pause holds no other job.
+        // Nonzero once the job is stopped, which the progress call then answers.
+        virtual int32_t WaitWhilePaused() { return 0; }
 
     protected:
         ~KisUpdateCallBack() = default;

@@ -45,7 +45,7 @@ void KArchiveCallBackBase::WaitAll() {
 
 bool KArchiveCallBackBase::AdvanceProgress(const uint64_t* completed, const ProgressRule& rule,
                                            KJobFront& front) {
-    if (!HoldWhilePaused())
+    if (m_bStop)
         return false;
     if (!TakeCompleted(completed))
         return true;
@@ -54,13 +54,13 @@ bool KArchiveCallBackBase::AdvanceProgress(const uint64_t* completed, const Prog
     return true;
 }
 
-bool KArchiveCallBackBase::HoldWhilePaused() {
+int32_t KArchiveCallBackBase::HoldWhilePaused() {
     while (m_bPause) {
         if (m_bStop)
-            return false;
+            return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return !m_bStop;
+    return m_bStop ? 1 : 0;
 }
 
 bool KArchiveCallBackBase::TakeCompleted(const uint64_t* completed) {

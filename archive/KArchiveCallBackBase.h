@@ -46,10 +46,14 @@ public:
     void WaitAll();
 
 protected:
-    // The body of every progress call of a job: holds the worker while paused (polling every
-    // 100 ms) and says false once a stop was requested; otherwise stores the completed bytes and
-    // passes the progress that is due to the front.
+    // The body of every progress call of a job: says false once a stop was requested; otherwise
+    // stores the completed bytes and passes the progress that is due to the front. It never
+    // waits: the adapters call it under a lock that every job of its kind shares.
     bool AdvanceProgress(const uint64_t* completed, const ProgressRule& rule, KJobFront& front);
+    // The wait of a paused job, which the adapters run before taking their shared lock: holds
+    // the worker while paused (polling every 100 ms) and says 1 once a stop was requested, so a
+    // stop ends a paused job at once; 0 to go on.
+    int32_t HoldWhilePaused();
     // A new total: the speed and the interval count from now.
     void BeginProgress(uint64_t total);
 
@@ -58,9 +62,6 @@ protected:
     boost::thread_group m_threads;
 
 private:
-    // The first step of every progress call: holds the worker while paused and says false once
-    // a stop was requested.
-    bool HoldWhilePaused();
     // The progress to report at nowMs, or nothing while the last report is not older than the
     // interval. The percent stays below 100 while the job runs: the last entry's checks come
     // after its bytes, and only the end of the archive may say whether it succeeded.

@@ -34,6 +34,10 @@ Z7_COM7F_IMF(KExtractCallBack::SetTotal(UInt64 total)) {
 }
 
 Z7_COM7F_IMF(KExtractCallBack::SetCompleted(const UInt64* completed)) {
+    if (m_pTarget) {
+        if (const int32_t stopped = m_pTarget->WaitWhilePaused())
+            return stopped;
+    }
     Guard guard(KExtractLock());
     uint64_t packed = 0;
     if (m_pPackedFeed && completed) {

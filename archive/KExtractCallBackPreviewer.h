@@ -44,6 +44,7 @@ public:
     int32_t ThereAreNoFiles() override;
     int32_t SetTotal(uint64_t total) override;
     int32_t SetCompleted(const uint64_t* completed) override;
+    int32_t WaitWhilePaused() override { return HoldWhilePaused(); }
     int32_t AskOverwrite(const wchar_t* existName, const uint64_t* existTime,
                          const uint64_t* existSize, const wchar_t* newName, const uint64_t* newTime,
                          const uint64_t* newSize) override;

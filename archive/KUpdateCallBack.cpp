@@ -82,6 +82,10 @@ HRESULT KUpdateCallBack::SetTotal(UInt64 size) {
 }
 
 HRESULT KUpdateCallBack::SetCompleted(const UInt64* completeValue) {
+    if (m_pTarget) {
+        if (const int32_t stopped = m_pTarget->WaitWhilePaused())
+            return stopped;
+    }
     Guard guard(KUpdateLock());
     return m_pTarget ? m_pTarget->SetCompleted(completeValue) : S_OK;
 }

@@ -7,6 +7,7 @@
 
 #include "BridgeTestSupport.h"
 #include "CompressCallBackInterface.h"
+#include "KUpdateCallBack.h"
 #include "RecordingFronts.h"
 #include "RecordingTargets.h"
 
@@ -156,14 +157,16 @@ protected:
         : front(std::make_shared<RecordingCompressFront>()),
           job(front, L"/x", {}, L"", 5, L"", false, clock.Function()) {}
 
+    // Through the engine's adapter, as the engine reports progress: a paused job waits there.
     int32_t Complete(uint64_t done, uint64_t at) {
         clock.now = at;
-        return job.SetCompleted(&done);
+        return static_cast<IUpdateCallbackUI&>(adapter).SetCompleted(&done);
     }
 
     ManualClock clock;
     std::shared_ptr<RecordingCompressFront> front;
     CompressCallBackInterface job;
+    KUpdateCallBack adapter{&job};
 };
 
 TEST_F(ProgressArithmetic, NotifiesAtMostEvery500Milliseconds) {

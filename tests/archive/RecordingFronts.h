@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -99,15 +100,23 @@ public:
     // Blocks until a notification satisfies the condition.
     void WaitFor(const std::function<bool(const Progress&)>& condition) {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [&] {
-            for (const Progress& p : m_entries)
-                if (condition(p))
-                    return true;
-            return false;
-        });
+        m_changed.wait(guard, [&] { return Holds(condition); });
+    }
+    // The same, giving up after the timeout: false when no notification satisfied it by then.
+    bool WaitFor(const std::function<bool(const Progress&)>& condition,
+                 std::chrono::seconds timeout) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, timeout, [&] { return Holds(condition); });
     }
 
 private:
+    bool Holds(const std::function<bool(const Progress&)>& condition) const {
+        for (const Progress& p : m_entries)
+            if (condition(p))
+                return true;
+        return false;
+    }
+
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Progress> m_entries;
