@@ -45,7 +45,6 @@ CompressControls CompressControls::create(QWidget* parent, const Names& names) {
     controls.volume->setAccessibleName(CompressOptions::tr("分卷大小"));
     controls.password = new QPushButton(CompressOptions::tr("设置密码"), parent);
     controls.password->setObjectName(QString::fromLatin1(names.password));
-    controls.password->setAutoDefault(false);
     controls.showChoice(CompressOptions::Choice::Faster);
     controls.showPreset(CompressOptions::Choice::Faster);
     return controls;

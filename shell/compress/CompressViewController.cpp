@@ -1,5 +1,6 @@
 #include "CompressViewController.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include "OCUtil.h"
 #include "PasswordDialog.h"
 #include "PathField.h"
+#include "PrimaryButton.h"
 
 namespace {
 
@@ -23,14 +25,11 @@ const CompressControls::Names kNames{"checkButton1", "checkButton2", "checkButto
 
 CompressViewController::CompressViewController(LayoutResource::Key)
     : m_controls(CompressControls::create(optionsArea(), kNames)),
-      m_startCompressButton(new QPushButton(tr("立即压缩"), optionsArea())) {
+      m_startCompressButton(new PrimaryButton(tr("立即压缩"), optionsArea())) {
     mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
     pathTitle()->setText(tr("压缩到："));
     setEmptyStateImage(QStringLiteral("addCompress"));
     m_startCompressButton->setObjectName(QStringLiteral("startCompressButton"));
-    m_startCompressButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #3478f6; color: white; border-radius: 6px; "
-                       "padding: 8px 28px; } QPushButton:focus { border: 2px solid #1b4fb8; }"));
     layOutOptions();
     connectControls();
     refreshView();
@@ -72,11 +71,16 @@ void CompressViewController::connectControls() {
     m_controls.connectTo(this);
     connect(m_startCompressButton, &QPushButton::clicked, this,
             &CompressViewController::startCompressButtonClicked);
-    // The start button is the page's default: Enter anywhere on the page starts.
+    // The start button is the page's default: Enter starts from anywhere on the page but a push
+    // button, which answers Enter itself (a focused "add files" must not start a compression),
+    // as in a dialog.
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_startCompressButton, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            (focused ? focused : m_startCompressButton)->click();
+        });
     }
 }
 

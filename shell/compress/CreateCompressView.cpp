@@ -37,7 +37,6 @@ CreateCompressView::CreateCompressView(QWidget* parent)
       m_flodView(new ConcealableView(this)) {
     m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
     m_openDirectory->setObjectName(QStringLiteral("openDirectory"));
-    m_openDirectory->setAutoDefault(false);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
     m_confirmButton->setDefault(true);
     m_flodView->setObjectName(QStringLiteral("flodView"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +24,7 @@
 #include "PageTestSupport.h"
 #include "PasswordDialog.h"
 #include "PasswordView.h"
+#include "ProgressDialog.h"
 #include "QorView.h"
 #include "QtPrinters.h"
 #include "SandBoxHelper.h"
@@ -75,6 +78,48 @@ inline void SetPasswordWith(QAbstractButton* button, const QString& password) {
         QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Presses Return on the focused button: it answers itself, by opening its panel (answered as
+// cancelled) or the password prompt (closed), and the place's default start stays unpressed.
+struct ReturnOnButton {
+    const char* name;
+    std::function<QAbstractButton*()> button;
+    bool opensPrompt;
+};
+
+inline void ExpectButtonsAnswerReturn(QWidget* window, const QList<ReturnOnButton>& cases,
+                                      AlertWatcher& alerts) {
+    for (const ReturnOnButton& c : cases) {
+        SCOPED_TRACE(c.name);
+        int panels = 0;
+        SandBoxHelper::sharedInstance().setPanelAnswer(
+            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
+                ++panels;
+                return std::nullopt;
+            });
+        bool prompted = false;
+        if (c.opensPrompt) {
+            QTimer::singleShot(0, [&prompted] {
+                PasswordDialog* prompt = WaitForWindow<PasswordDialog>();
+                prompted = prompt != nullptr;
+                if (prompt)
+                    QTest::keyClick(prompt->view()->password1(), Qt::Key_Escape);
+            });
+        }
+        QApplication::setActiveWindow(window);
+        QAbstractButton* button = c.button();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        if (c.opensPrompt) {
+            EXPECT_TRUE(WaitFor([&prompted] { return prompted; }));
+        }
+        EXPECT_EQ(panels, c.opensPrompt ? 0 : 1);
+        EXPECT_TRUE(alerts.take().isEmpty()) << "the start was not pressed";
+        EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
+        EXPECT_TRUE(window->isVisible());
+        SandBoxHelper::sharedInstance().setPanelAnswer({});
+    }
 }
 
 // Types into the field as a user does and ends the edit with Tab.
