@@ -12,7 +12,6 @@
 
 #include "FolderPath.h"
 #include "OCUtil.h"
-#include "PasswordDialog.h"
 #include "PathField.h"
 #include "PrimaryButton.h"
 
@@ -103,8 +102,7 @@ void CompressViewController::popButtonClicked(QComboBox*) {
 }
 
 void CompressViewController::passwordButtonClicked() {
-    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
-    dialog->showDialog([this](const QString& password) { m_password = password; });
+    m_controls.askPassword(m_password);
 }
 
 void CompressViewController::startCompressButtonClicked() {
@@ -115,7 +113,7 @@ void CompressViewController::startCompressButtonClicked() {
     }
     CompressOptions::start(m_controls.startOf(filePathLabel()->text(), files, m_password),
                            window());
-    m_password.clear();
+    forgetPassword();
 }
 
 void CompressViewController::refreshFilePath() {
@@ -171,7 +169,7 @@ void CompressViewController::refreshControls(bool hasItems) {
     m_controls.showChoice(CompressOptions::Choice::Faster);
     m_controls.showPreset(CompressOptions::Choice::Faster);
     m_expectArchiveFileName.clear();
-    m_password.clear();
+    forgetPassword();
 }
 
 void CompressViewController::textShouldEndEditing(const QString& text) {
@@ -185,7 +183,14 @@ QString CompressViewController::folderToOpen(const QString& fieldText) const {
     return platform::FolderPath::parentOf(fieldText);
 }
 
-void CompressViewController::viewWillDisappear() {
+// The password goes with the compression started, whatever its end (done or cancelled), and
+// with an emptied list or the page left: the next run has none until one is set again.
+void CompressViewController::forgetPassword() {
     m_password.clear();
+    m_controls.showPassword(m_password);
+}
+
+void CompressViewController::viewWillDisappear() {
+    forgetPassword();
     m_expectArchiveFileName.clear();
 }

@@ -13,7 +13,6 @@
 
 #include "AlertBox.h"
 #include "ConcealableView.h"
-#include "PasswordDialog.h"
 #include "PathField.h"
 #include "SandBoxHelper.h"
 
@@ -150,8 +149,7 @@ void CreateCompressView::openDirectoryButtonClicked() {
 }
 
 void CreateCompressView::passwordButtonClicked() {
-    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
-    dialog->showDialog([this](const QString& password) { m_password = password; });
+    m_controls.askPassword(m_password);
 }
 
 void CreateCompressView::pathEditingFinished() {

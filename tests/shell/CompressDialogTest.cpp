@@ -432,6 +432,16 @@ TEST_F(CompressDialogTest, AFocusedButtonAnswersReturnItself) {
     EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
 }
 
+TEST_F(CompressDialogTest, ThePasswordButtonSaysWhetherAPasswordIsSet) {
+    WriteFile(dir / "a.txt", "a");
+    CreateCompressDialog* dialog = Open(dir.Path(), {dir / "a.txt"});
+    CreateCompressView* view = dialog->view();
+    ExpectPasswordButtonFollows(view->passwordButton(), [view] { return view->hasPassword(); });
+    Screenshot(dialog, "compress_dialog_password_set");
+    ConfirmAndFinish(view);
+    EXPECT_EQ(EntryValue(Listing(dir / "a.zip", "pw2"), "a.txt", "Encrypted"), "+");
+}
+
 void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
     QStringList paths;
     for (const fs::path& file : files)

@@ -263,6 +263,18 @@ TEST_F(CompressPageTest, AFocusedButtonAnswersReturnItself) {
     EXPECT_FALSE(fs::exists(dir / "in" / "a.zip"));
 }
 
+// The button says whether a password is set; a start takes the password with it, so the next
+// compression of the page has none until one is set again.
+TEST_F(CompressPageTest, ThePasswordButtonSaysWhetherAPasswordIsSet) {
+    page->dragInFiles({In("a.txt")});
+    ExpectPasswordButtonFollows(page->passwordButton(), [this] { return page->hasPassword(); });
+    Screenshot(page.get(), "compress_page_password_set");
+    StartAndFinish();
+    EXPECT_EQ(EntryValue(Listing(dir / "in" / "a.zip", "pw2"), "a.txt", "Encrypted"), "+");
+    EXPECT_FALSE(page->hasPassword());
+    EXPECT_EQ(page->passwordButton()->text(), Tr("CompressOptions", "设置密码"));
+}
+
 // WCAG's relative luminance and contrast ratio; 3:1 is what a focus indicator needs.
 double Luminance(QColor colour) {
     const auto channel = [](double value) {

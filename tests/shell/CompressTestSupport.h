@@ -80,6 +80,39 @@ inline void SetPasswordWith(QAbstractButton* button, const QString& password) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The user opens the prompt with the button and leaves it with Escape.
+inline void ClosePasswordPromptOf(QAbstractButton* button) {
+    QTimer::singleShot(0, [] {
+        PasswordDialog* prompt = WaitForWindow<PasswordDialog>();
+        ASSERT_TRUE(prompt);
+        QTest::keyClick(prompt->view()->password1(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The password button says whether a password is set, through setting one, a prompt closed
+// without a word (which keeps it) and a prompt confirmed empty (which takes it away).
+inline void ExpectPasswordButtonFollows(QAbstractButton* button,
+                                        const std::function<bool()>& hasPassword) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool set;
+    } steps[] = {
+        {"nothing set yet", [] {}, false},
+        {"set", [button] { SetPasswordWith(button, QStringLiteral("pw")); }, true},
+        {"prompt closed", [button] { ClosePasswordPromptOf(button); }, true},
+        {"confirmed empty", [button] { SetPasswordWith(button, QString()); }, false},
+        {"set again", [button] { SetPasswordWith(button, QStringLiteral("pw2")); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(hasPassword(), step.set);
+        EXPECT_EQ(button->text(), Tr("CompressOptions", step.set ? "已设置密码" : "设置密码"));
+    }
+}
+
 // Presses Return on the focused button: it answers itself, by opening its panel (answered as
 // cancelled) or the password prompt (closed), and the place's default start stays unpressed.
 struct ReturnOnButton {
