@@ -39,6 +39,10 @@
         <translation>Set password</translation>
     </message>
     <message>
+        <source>已设置密码</source>
+        <translation>Password set</translation>
+    </message>
+    <message>
         <source>请选择正确路径</source>
         <translation>Please choose a valid path</translation>
     </message>

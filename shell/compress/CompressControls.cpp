@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "BaseWindowController.h"
 #include "CompressChoices.h"
 #include "OCUtil.h"
+#include "PasswordDialog.h"
 
 namespace {
 
@@ -43,9 +45,9 @@ CompressControls CompressControls::create(QWidget* parent, const Names& names) {
     controls.level->setAccessibleName(CompressOptions::tr("压缩级别"));
     controls.volume = makePopUp(parent, names.volume, OCUtil::compressSubSection());
     controls.volume->setAccessibleName(CompressOptions::tr("分卷大小"));
-    controls.password = new QPushButton(CompressOptions::tr("设置密码"), parent);
+    controls.password = new QPushButton(parent);
     controls.password->setObjectName(QString::fromLatin1(names.password));
-    controls.password->setAutoDefault(false);
+    controls.showPassword(QString());
     controls.showChoice(CompressOptions::Choice::Faster);
     controls.showPreset(CompressOptions::Choice::Faster);
     return controls;
@@ -95,6 +97,20 @@ CompressOptions::Start CompressControls::startOf(const QString& archivePath,
                                     CompressChoices::volumes()[volume->currentIndex()].bytes,
                                     passwordText, false};
     return {choice(), archivePath, files, settings};
+}
+
+void CompressControls::askPassword(QString& password) const {
+    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
+    dialog->showDialog([&password, dialog](const QString& entry) {
+        if (dialog->result() == QDialog::Accepted)
+            password = entry;
+    });
+    showPassword(password);
+}
+
+void CompressControls::showPassword(const QString& current) const {
+    password->setText(current.isEmpty() ? CompressOptions::tr("设置密码")
+                                        : CompressOptions::tr("已设置密码"));
 }
 
 std::optional<CompressOptions::Choice> CompressControls::choiceOf(const QObject* button) const {

@@ -48,6 +48,11 @@ struct CompressControls {
     // the rows the pop-ups stand at, whatever words they show.
     CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
                                    const QString& passwordText) const;
+    // Opens the password dialog. A confirmed entry replaces the password, an empty one takes it
+    // away; closing the dialog leaves it as it was, as a cancel changes nothing.
+    void askPassword(QString& password) const;
+    // The password button says whether the archive will have a password.
+    void showPassword(const QString& current) const;
     // The typed path when the format pop-up offers its extension. Otherwise the place alerts the
     // user and shows its own path again, and there is none.
     template <typename Place>

@@ -1,5 +1,6 @@
 #include "CompressViewController.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,8 +12,8 @@
 
 #include "FolderPath.h"
 #include "OCUtil.h"
-#include "PasswordDialog.h"
 #include "PathField.h"
+#include "PrimaryButton.h"
 
 namespace {
 
@@ -23,14 +24,11 @@ const CompressControls::Names kNames{"checkButton1", "checkButton2", "checkButto
 
 CompressViewController::CompressViewController(LayoutResource::Key)
     : m_controls(CompressControls::create(optionsArea(), kNames)),
-      m_startCompressButton(new QPushButton(tr("立即压缩"), optionsArea())) {
+      m_startCompressButton(new PrimaryButton(tr("立即压缩"), optionsArea())) {
     mainTitle()->setText(tr("智能压缩，速度快体积小，轻巧便捷"));
     pathTitle()->setText(tr("压缩到："));
     setEmptyStateImage(QStringLiteral("addCompress"));
     m_startCompressButton->setObjectName(QStringLiteral("startCompressButton"));
-    m_startCompressButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #3478f6; color: white; border-radius: 6px; "
-                       "padding: 8px 28px; } QPushButton:focus { border: 2px solid #1b4fb8; }"));
     layOutOptions();
     connectControls();
     refreshView();
@@ -72,11 +70,16 @@ void CompressViewController::connectControls() {
     m_controls.connectTo(this);
     connect(m_startCompressButton, &QPushButton::clicked, this,
             &CompressViewController::startCompressButtonClicked);
-    // The start button is the page's default: Enter anywhere on the page starts.
+    // The start button is the page's default: Enter starts from anywhere on the page but a push
+    // button, which answers Enter itself (a focused "add files" must not start a compression),
+    // as in a dialog.
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_startCompressButton, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            (focused ? focused : m_startCompressButton)->click();
+        });
     }
 }
 
@@ -99,8 +102,7 @@ void CompressViewController::popButtonClicked(QComboBox*) {
 }
 
 void CompressViewController::passwordButtonClicked() {
-    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
-    dialog->showDialog([this](const QString& password) { m_password = password; });
+    m_controls.askPassword(m_password);
 }
 
 void CompressViewController::startCompressButtonClicked() {
@@ -111,7 +113,7 @@ void CompressViewController::startCompressButtonClicked() {
     }
     CompressOptions::start(m_controls.startOf(filePathLabel()->text(), files, m_password),
                            window());
-    m_password.clear();
+    forgetPassword();
 }
 
 void CompressViewController::refreshFilePath() {
@@ -167,7 +169,7 @@ void CompressViewController::refreshControls(bool hasItems) {
     m_controls.showChoice(CompressOptions::Choice::Faster);
     m_controls.showPreset(CompressOptions::Choice::Faster);
     m_expectArchiveFileName.clear();
-    m_password.clear();
+    forgetPassword();
 }
 
 void CompressViewController::textShouldEndEditing(const QString& text) {
@@ -181,7 +183,14 @@ QString CompressViewController::folderToOpen(const QString& fieldText) const {
     return platform::FolderPath::parentOf(fieldText);
 }
 
-void CompressViewController::viewWillDisappear() {
+// The password goes with the compression started, whatever its end (done or cancelled), and
+// with an emptied list or the page left: the next run has none until one is set again.
+void CompressViewController::forgetPassword() {
     m_password.clear();
+    m_controls.showPassword(m_password);
+}
+
+void CompressViewController::viewWillDisappear() {
+    forgetPassword();
     m_expectArchiveFileName.clear();
 }

@@ -52,6 +52,7 @@ protected:
 private:
     void layOutOptions();
     void connectControls();
+    void forgetPassword();
 
     CompressControls m_controls;
     QPushButton* m_startCompressButton;

@@ -13,7 +13,6 @@
 
 #include "AlertBox.h"
 #include "ConcealableView.h"
-#include "PasswordDialog.h"
 #include "PathField.h"
 #include "SandBoxHelper.h"
 
@@ -37,7 +36,6 @@ CreateCompressView::CreateCompressView(QWidget* parent)
       m_flodView(new ConcealableView(this)) {
     m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
     m_openDirectory->setObjectName(QStringLiteral("openDirectory"));
-    m_openDirectory->setAutoDefault(false);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
     m_confirmButton->setDefault(true);
     m_flodView->setObjectName(QStringLiteral("flodView"));
@@ -151,8 +149,7 @@ void CreateCompressView::openDirectoryButtonClicked() {
 }
 
 void CreateCompressView::passwordButtonClicked() {
-    auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
-    dialog->showDialog([this](const QString& password) { m_password = password; });
+    m_controls.askPassword(m_password);
 }
 
 void CreateCompressView::pathEditingFinished() {

@@ -9,6 +9,7 @@
 
 #include "AlertBox.h"
 #include "BaseWindowController.h"
+#include "PrimaryButton.h"
 #include "QorAboutDialog.h"
 #include "SettingWindowController.h"
 #include "ShellIcons.h"
@@ -61,13 +62,10 @@ QLabel* TitleViewController::mainTitle() {
 
 QPushButton* TitleViewController::addFile() {
     if (!m_addFile) {
-        m_addFile =
-            new QPushButton(ShellIcons::named(QStringLiteral("addFile")), tr("添加文件"), this);
+        m_addFile = new PrimaryButton(tr("添加文件"), this);
+        m_addFile->setIcon(ShellIcons::named(QStringLiteral("addFile")));
         m_addFile->setObjectName(QStringLiteral("addFile"));
         m_addFile->setIconSize(QSize(kIconSize, kIconSize));
-        m_addFile->setStyleSheet(
-            QStringLiteral("QPushButton { background: #3478f6; color: white; border-radius: 6px; "
-                           "padding: 6px 14px; }"));
         m_addFile->hide();
     }
     return m_addFile;

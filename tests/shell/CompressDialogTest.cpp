@@ -416,6 +416,32 @@ TEST_F(CompressDialogTest, ReturnConfirms) {
     EXPECT_TRUE(fs::exists(dir / "a.zip"));
 }
 
+// A focused button answers Return itself; the dialog's default confirms only from elsewhere.
+TEST_F(CompressDialogTest, AFocusedButtonAnswersReturnItself) {
+    WriteFile(dir / "a.txt", "a");
+    CreateCompressDialog* dialog = Open(dir.Path(), {dir / "a.txt"});
+    CreateCompressView* view = dialog->view();
+    ExpectButtonsAnswerReturn(
+        dialog,
+        {{"change the folder", [view] { return view->openDirectory(); }, false},
+         {"password", [view] { return view->passwordButton(); }, true}},
+        alerts);
+    EXPECT_FALSE(fs::exists(dir / "a.zip"));
+    EXPECT_TRUE(view->confirmButton()->isDefault()) << "the default again once the button is left";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+}
+
+TEST_F(CompressDialogTest, ThePasswordButtonSaysWhetherAPasswordIsSet) {
+    WriteFile(dir / "a.txt", "a");
+    CreateCompressDialog* dialog = Open(dir.Path(), {dir / "a.txt"});
+    CreateCompressView* view = dialog->view();
+    ExpectPasswordButtonFollows(view->passwordButton(), [view] { return view->hasPassword(); });
+    Screenshot(dialog, "compress_dialog_password_set");
+    ConfirmAndFinish(view);
+    EXPECT_EQ(EntryValue(Listing(dir / "a.zip", "pw2"), "a.txt", "Encrypted"), "+");
+}
+
 void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
     QStringList paths;
     for (const fs::path& file : files)

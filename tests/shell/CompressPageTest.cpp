@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "CompressTestSupport.h"
@@ -244,6 +246,84 @@ TEST_F(CompressPageTest, ATypedPathIsCheckedWhenTheEditEnds) {
         EXPECT_EQ(seen[0].text, Tr("CompressOptions", c.message));
         EXPECT_EQ(seen[0].detail, text);
         EXPECT_EQ(page->filePathLabel()->text(), Q(dir / "in" / "a.zip"));
+    }
+}
+
+// A focused button answers Return itself, on an empty page as on one with items; the start is
+// the page's default only from elsewhere.
+TEST_F(CompressPageTest, AFocusedButtonAnswersReturnItself) {
+    ExpectButtonsAnswerReturn(page.get(),
+                              {{"add files", [this] { return page->addFile(); }, false},
+                               {"password", [this] { return page->passwordButton(); }, true}},
+                              alerts);
+    page->dragInFiles({In("a.txt")});
+    ExpectButtonsAnswerReturn(
+        page.get(), {{"change the folder", [this] { return page->changeButton(); }, false}},
+        alerts);
+    EXPECT_FALSE(fs::exists(dir / "in" / "a.zip"));
+}
+
+// The button says whether a password is set; a start takes the password with it, so the next
+// compression of the page has none until one is set again.
+TEST_F(CompressPageTest, ThePasswordButtonSaysWhetherAPasswordIsSet) {
+    page->dragInFiles({In("a.txt")});
+    ExpectPasswordButtonFollows(page->passwordButton(), [this] { return page->hasPassword(); });
+    Screenshot(page.get(), "compress_page_password_set");
+    StartAndFinish();
+    EXPECT_EQ(EntryValue(Listing(dir / "in" / "a.zip", "pw2"), "a.txt", "Encrypted"), "+");
+    EXPECT_FALSE(page->hasPassword());
+    EXPECT_EQ(page->passwordButton()->text(), Tr("CompressOptions", "设置密码"));
+}
+
+// WCAG's relative luminance and contrast ratio; 3:1 is what a focus indicator needs.
+double Luminance(QColor colour) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double Contrast(QColor a, QColor b) {
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QPalette DarkPalette() {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    return palette;
+}
+
+// The blue buttons of the page show the keyboard with a ring that stands apart from their fill
+// and from the window around them, in a light and in a dark palette.
+TEST_F(CompressPageTest, TheBlueButtonsShowTheirFocusInBothPalettes) {
+    page->dragInFiles({In("a.txt")});
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"light", QApplication::palette()}, {"dark", DarkPalette()}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        page->setPalette(p.palette);
+        for (QPushButton* button : {page->addFile(), page->startCompressButton()}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            QApplication::setActiveWindow(page.get());
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(WaitFor([button] { return button->hasFocus(); }));
+            const QImage focused = button->grab().toImage();
+            const int dpr = qRound(focused.devicePixelRatio());
+            const QColor ring = focused.pixelColor(dpr, focused.height() / 2);
+            const QColor fill = focused.pixelColor(6 * dpr, focused.height() / 2);
+            EXPECT_GE(Contrast(ring, fill), 3.0)
+                << ring.name().toStdString() << " on " << fill.name().toStdString();
+            EXPECT_GE(Contrast(ring, p.palette.color(QPalette::Window)), 3.0)
+                << ring.name().toStdString();
+            Screenshot(page.get(), QStringLiteral("compress_page_focus_%1_%2")
+                                       .arg(QLatin1String(p.name), button->objectName()));
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +24,7 @@
 #include "PageTestSupport.h"
 #include "PasswordDialog.h"
 #include "PasswordView.h"
+#include "ProgressDialog.h"
 #include "QorView.h"
 #include "QtPrinters.h"
 #include "SandBoxHelper.h"
@@ -75,6 +78,81 @@ inline void SetPasswordWith(QAbstractButton* button, const QString& password) {
         QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The user opens the prompt with the button and leaves it with Escape.
+inline void ClosePasswordPromptOf(QAbstractButton* button) {
+    QTimer::singleShot(0, [] {
+        PasswordDialog* prompt = WaitForWindow<PasswordDialog>();
+        ASSERT_TRUE(prompt);
+        QTest::keyClick(prompt->view()->password1(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The password button says whether a password is set, through setting one, a prompt closed
+// without a word (which keeps it) and a prompt confirmed empty (which takes it away).
+inline void ExpectPasswordButtonFollows(QAbstractButton* button,
+                                        const std::function<bool()>& hasPassword) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool set;
+    } steps[] = {
+        {"nothing set yet", [] {}, false},
+        {"set", [button] { SetPasswordWith(button, QStringLiteral("pw")); }, true},
+        {"prompt closed", [button] { ClosePasswordPromptOf(button); }, true},
+        {"confirmed empty", [button] { SetPasswordWith(button, QString()); }, false},
+        {"set again", [button] { SetPasswordWith(button, QStringLiteral("pw2")); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(hasPassword(), step.set);
+        EXPECT_EQ(button->text(), Tr("CompressOptions", step.set ? "已设置密码" : "设置密码"));
+    }
+}
+
+// Presses Return on the focused button: it answers itself, by opening its panel (answered as
+// cancelled) or the password prompt (closed), and the place's default start stays unpressed.
+struct ReturnOnButton {
+    const char* name;
+    std::function<QAbstractButton*()> button;
+    bool opensPrompt;
+};
+
+inline void ExpectButtonsAnswerReturn(QWidget* window, const QList<ReturnOnButton>& cases,
+                                      AlertWatcher& alerts) {
+    for (const ReturnOnButton& c : cases) {
+        SCOPED_TRACE(c.name);
+        int panels = 0;
+        SandBoxHelper::sharedInstance().setPanelAnswer(
+            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
+                ++panels;
+                return std::nullopt;
+            });
+        bool prompted = false;
+        if (c.opensPrompt) {
+            QTimer::singleShot(0, [&prompted] {
+                PasswordDialog* prompt = WaitForWindow<PasswordDialog>();
+                prompted = prompt != nullptr;
+                if (prompt)
+                    QTest::keyClick(prompt->view()->password1(), Qt::Key_Escape);
+            });
+        }
+        QApplication::setActiveWindow(window);
+        QAbstractButton* button = c.button();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        if (c.opensPrompt) {
+            EXPECT_TRUE(WaitFor([&prompted] { return prompted; }));
+        }
+        EXPECT_EQ(panels, c.opensPrompt ? 0 : 1);
+        EXPECT_TRUE(alerts.take().isEmpty()) << "the start was not pressed";
+        EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
+        EXPECT_TRUE(window->isVisible());
+        SandBoxHelper::sharedInstance().setPanelAnswer({});
+    }
 }
 
 // Types into the field as a user does and ends the edit with Tab.

@@ -132,6 +132,14 @@ TEST_F(ShellTest, SettingAPasswordTakesTwoEqualEntries) {
              QTest::keyClick(d.view()->passwrod2Button(), Qt::Key_Return);
          },
          "typed"},
+        {"typed, Tab, typed again, Enter",
+         [](PasswordDialog& d) {
+             Type(d.view()->password1(), "typed");
+             QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+             QTest::keyClicks(d.focusWidget(), "typed");
+             QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+         },
+         "typed"},
         {"escape",
          [](PasswordDialog& d) {
              Type(d.view()->password1(), "typed");
@@ -286,7 +294,7 @@ TEST_F(ShellTest, TheKeyboardReachesEveryControlOfThePromptsAndEachHasAName) {
              return WalkThenEscape<PasswordDialog>(
                  BaseWindowController::initWithDialogName<PasswordDialog>(), [](PasswordDialog& d) {
                      PasswordView& v = *d.view();
-                     ExpectTabOrder(d, {v.password1(), v.passwrod1Button(), v.password2(),
+                     ExpectTabOrder(d, {v.password1(), v.password2(), v.passwrod1Button(),
                                         v.passwrod2Button(), v.confirmButton()});
                      EXPECT_EQ(AccessibleName(v.password1()), Tr("PasswordView", "密码"));
                      EXPECT_EQ(AccessibleName(v.password2()), Tr("PasswordView", "确认密码"));
