@@ -65,8 +65,10 @@ void AppDelegate::applicationDidFinishLaunching() {
                                            QStringLiteral(__DATE__ " " __TIME__));
     QApplication::setPalette(lightPalette());
     loadMainWindow();
-    if (!m_isStartFromURL)
+    // A refused launch ends once its alert is read; the main window would keep it running.
+    if (!m_isStartFromURL && !m_hasRefusedRequest)
         showMainWindow();
+    m_launchFinished = true;
     m_launchSteps.run(m_mainWindow.get());
 }
 
@@ -162,7 +164,10 @@ void AppDelegate::dispatch(const OpenRequest& request) {
 
 void AppDelegate::refuse(const QString& reason) {
     qCWarning(lcRequests).noquote() << "request refused:" << reason;
-    m_hasRefusedRequest = true;
+    // A request handed over later was another launch's: this instance keeps its windows and its
+    // own end.
+    if (!m_launchFinished)
+        m_hasRefusedRequest = true;
     QorAlert::alertMessage(reason);
 }
 

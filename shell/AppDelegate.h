@@ -31,8 +31,9 @@ public:
     // Starts listening to the dialogs and the sign-in of the device in the background; nothing
     // waits for the sign-in.
     void applicationWillFinishLaunching();
-    // Shows the main window unless a compress or extract request has already arrived: such a
-    // launch shows only that request's windows. Then the launch steps run (LaunchSteps).
+    // Shows the main window unless a compress or extract request has already arrived, or the
+    // launch's request was refused: such a launch shows only that request's windows, or its
+    // alert. Then the launch steps run (LaunchSteps).
     void applicationDidFinishLaunching();
     // Releases the folder grants.
     void applicationWillTerminate();
@@ -57,7 +58,8 @@ public:
     bool isStartFromURL() const { return m_isStartFromURL; }
     // Null until launching has finished.
     QorSplitViewController* mainWindow() const { return m_mainWindow.get(); }
-    // True once a request was refused: the program then ends with a failure status.
+    // True once the launch's own request was refused: the program then ends with a failure
+    // status. A request refused after launching has finished came from a later launch.
     bool hasRefusedRequest() const { return m_hasRefusedRequest; }
 
 signals:
@@ -84,6 +86,7 @@ private:
 
     bool m_isStartFromURL = false;
     bool m_hasRefusedRequest = false;
+    bool m_launchFinished = false;
     bool m_terminationCheckWanted = false;
     bool m_mainWindowPainted = false;
     LaunchSteps m_launchSteps;

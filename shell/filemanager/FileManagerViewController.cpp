@@ -315,7 +315,7 @@ void FileManagerViewController::doubleClick(const QModelIndex& item) {
         return;
     }
     if (node->isVirtual()) {
-        m_isOpenFile = true;
+        m_openTarget = m_previewFolder.pathFor(node->fileFullPath());
         ExtractiveSubFile(m_model->nodeOf(m_fileOutlineView->rootForItem(row))->fileFullPath(),
                           {node->fileFullPath()});
         return;
@@ -458,11 +458,15 @@ void FileManagerViewController::ExtractiveSubFile(const QString& archivePath,
 
 void FileManagerViewController::NotifyOutcome(const EJobOutcome& outcome, const QString& target) {
     m_extracting.remove(target);
+    // Cleared before the alert: its loop may deliver the outcome of a preview of another entry.
+    const bool opens = !target.isEmpty() && target == m_openTarget;
+    if (opens)
+        m_openTarget.clear();
     if (outcome.kind != KOutcome::Succeeded)
         showAlertMessage(tr("打开预览失败"));
     showPreview();
-    if (outcome.kind == KOutcome::Succeeded)
-        openFile();
+    if (outcome.kind == KOutcome::Succeeded && opens)
+        openFile(target);
 }
 
 void FileManagerViewController::showPreview() {
@@ -474,12 +478,8 @@ void FileManagerViewController::showPreview() {
                            node->fileFullPath());
 }
 
-void FileManagerViewController::openFile() {
-    if (!m_isOpenFile)
-        return;
-    m_isOpenFile = false;
-    QString target;
-    if (!currentEntry(&target) || !QFileInfo(target).isFile())
+void FileManagerViewController::openFile(const QString& target) {
+    if (!QFileInfo(target).isFile())
         return;
     if (!DesktopOpener::openUrl(QUrl::fromLocalFile(target)))
         qCWarning(lcFileManager) << "no application opened" << target;

@@ -73,7 +73,8 @@ public:
     // Extracts the entries of the one archive into the preview folder on a worker.
     void ExtractiveSubFile(const QString& archivePath, const QStringList& subFiles);
     void showPreview();
-    void openFile();
+    // Hands the copy to the desktop's application for it.
+    static void openFile(const QString& target);
     // Empty when no private folder could be had.
     QString GenTmpExtractPath();
     // How the extraction that writes target ended, on the main thread: a success shows and opens
@@ -112,7 +113,9 @@ private:
     // What the page does once the archive being listed is back.
     std::function<void()> m_afterListing;
     bool m_isPreview = false;
-    bool m_isOpenFile = false;
+    // The copy a double-click is extracting to open; empty once that extraction has ended, however
+    // it ended, so that a later preview opens nothing.
+    QString m_openTarget;
     PreviewFolder m_previewFolder;
     // Copies being written: a selection that comes back to an entry meanwhile starts no second
     // extraction into the same file.

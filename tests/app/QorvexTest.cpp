@@ -339,6 +339,7 @@ TEST_F(QorvexApp, ALaunchThatCannotRunSaysWhyAndEndsWithStatus1) {
         ASSERT_TRUE(LogSays(log, "request refused: " + c.says)) << ReadFile(log);
         EXPECT_TRUE(launch.running()) << "the alert waits to be read";
         EXPECT_EQ(launch.Terminate(), 1) << ReadFile(log);
+        EXPECT_EQ(Occurrences(log, "main window shown"), 0u) << "the alert is the only window";
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_TRUE(Opened().empty());
@@ -385,6 +386,7 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     Background refused(QORVEX_APP, (dir / "gone.zip").string(), refusedLog);
     ASSERT_TRUE(LogSays(refusedLog, "request refused:"));
     EXPECT_EQ(refused.Terminate(), 1);
+    EXPECT_EQ(Occurrences(refusedLog, "main window shown"), 0u) << "no second main window";
 
     // A compression: the first instance's extraction holds the engine's extraction questions,
     // not its compressions.
@@ -402,6 +404,24 @@ TEST_F(QorvexApp, ASecondLaunchHandsItsRequestToTheRunningInstance) {
     EXPECT_EQ(ReadFile(dir / "check" / "open.txt"), "open");
     EXPECT_FALSE(fs::exists(dir / "out" / "locked" / "locked.txt"));
     EXPECT_EQ(Occurrences(firstLog, "urls :"), 2u) << "its own request and the compression only";
+}
+
+// A request the running instance cannot run (its list gone by the time the request arrives) is
+// refused there with its alert; the instance keeps its main window and its own exit status.
+TEST_F(QorvexApp, ARequestRefusedByTheRunningInstanceLeavesItsWindows) {
+    const fs::path log = dir / "running.err";
+    Background running(QORVEX_APP, std::vector<std::string>{}, log);
+    ASSERT_TRUE(LogSays(log, "main window shown"));
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication app(argc, argv);
+    ASSERT_TRUE(platform::RequestIntake::handOff({"QorDecompress://Here"}));
+    ASSERT_TRUE(LogSays(log, "request refused: The list of files to process was not found"))
+        << ReadFile(log);
+    EXPECT_TRUE(running.running()) << "the refusal does not end the instance";
+    EXPECT_EQ(Occurrences(log, "main window shown"), 1u) << "the refusal brings up only its alert";
+    EXPECT_EQ(running.Terminate(), 0) << ReadFile(log);
 }
 
 // The file managers' "Extract to current folder" on two archives, while qorvex already runs: the

@@ -367,6 +367,40 @@ TEST_F(PreviewPageTest, ADoubleClickOpensTheEntrysCopy) {
     qunsetenv("QORVEX_URL_OPENER");
 }
 
+// A double-click whose extraction fails opens nothing, then or later: the preview of another
+// entry that follows shows its copy in the pane, and only the next double-click opens a copy.
+TEST_F(PreviewPageTest, AFailedOpenLeavesNothingToOpenForTheNextPreview) {
+    qputenv("QORVEX_URL_OPENER", qgetenv("QORVEX_FOLDER_OPENER"));
+    const fs::path damaged = dir / "in" / "damaged.zip";
+    WriteFile(damaged, WithDamagedMember(
+                           MakeZip({{"bad.txt", std::string(4096, 'b')}, {"good.txt", "good"}}),
+                           std::string(4096, 'b')));
+    ASSERT_TRUE(DropAndWait({Url(damaged)}));
+    const auto doubleClick = [&](const QModelIndex& entry) {
+        Select(entry);
+        tree()->scrollTo(entry);
+        const QPoint at = tree()->visualRect(entry).center();
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+    };
+    AlertAnswers alerts;
+    doubleClick(Row({"damaged.zip", "bad.txt"}));
+    ASSERT_TRUE(WaitFor([&] { return alerts.texts().size() == 1; }));
+    // The pane turned on tries the selected entry again, and fails again.
+    PreviewOn();
+    ASSERT_TRUE(WaitFor([&] { return alerts.texts().size() == 2; }));
+    EXPECT_EQ(alerts.texts(), QStringList(2, FileManagerText("打开预览失败")));
+    const QModelIndex good = Row({"damaged.zip", "good.txt"});
+    Select(good);
+    ASSERT_TRUE(ShowsText("good"));
+    doubleClick(good);
+    const QString opened = Url(Copy("good.txt")).toString();
+    ASSERT_TRUE(WaitFor([&] { return OpenedFolders().contains(opened); }));
+    RunFor(200);
+    EXPECT_EQ(OpenedFolders(), QStringList{opened}) << "the preview opened nothing by itself";
+    qunsetenv("QORVEX_URL_OPENER");
+}
+
 TEST_F(PreviewPageTest, TheCopiesGoWithThePage) {
     ASSERT_TRUE(DropAndWait({Url(archive)}));
     PreviewOn();
