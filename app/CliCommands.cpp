@@ -205,6 +205,8 @@ int CliCommands::compress(const QStringList& arguments) {
     parser.addOption({"password", "Ask for a password (twice, without echo)."});
     parser.addOption(
         {"password-file", "Read the password from the first line of FILE (not empty).", "FILE"});
+    parser.addOption({"encrypt-names", "Encrypt the file names too, so that even listing the "
+                                       "archive asks for the password (7z with a password)."});
     parser.addOption(
         {"alone", "One archive per input, each named after it, into DIR (zip, level 1).", "DIR"});
     parser.addPositionalArgument("ARCHIVE", "The archive to create (not with --alone).");
@@ -257,18 +259,25 @@ int CliCommands::compress(const QStringList& arguments) {
     }
     if (alone && (!password.isEmpty() || level || volumeBytes || parser.isSet("smallest")))
         return UsageError("--alone makes zip archives at level 1 without password or volumes");
+    const uint chosenLevel =
+        level.value_or(parser.isSet("fast")       ? ECompressArchive::kFasterLevel
+                       : parser.isSet("smallest") ? ECompressArchive::kMinimumLevel
+                                                  : 5);
+    const bool encryptNames = parser.isSet("encrypt-names");
+    if (encryptNames && password.isEmpty())
+        return UsageError("--encrypt-names needs a password (--password or --password-file)");
+    if (encryptNames && (alone || !ECompressArchive::ArchivePathFor(target, chosenLevel)
+                                       .endsWith(QLatin1String(".7z"), Qt::CaseInsensitive)))
+        return UsageError("--encrypt-names needs a 7z archive");
 
     auto progress = std::make_shared<CliProgress>(std::nullopt, std::nullopt);
     auto front = ECompressArchive::create();
     front->setDelegate(std::static_pointer_cast<EECompressArchiveDelegate>(progress));
     if (alone)
         front->CompressArchiveStandAlone(target, files);
-    else if (level || volumeBytes)
+    else if (level || volumeBytes || encryptNames)
         front->CompressArchiveCustom(target, files,
-                                     {level.value_or(parser.isSet("fast")       ? 1
-                                                     : parser.isSet("smallest") ? 9
-                                                                                : 5),
-                                      volumeBytes, password, false});
+                                     {chosenLevel, volumeBytes, password, false, encryptNames});
     else if (parser.isSet("fast"))
         front->CompressArchiveFaster(target, files, password);
     else if (parser.isSet("smallest"))

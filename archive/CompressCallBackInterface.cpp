@@ -31,10 +31,12 @@ CompressCallBackInterface::CompressCallBackInterface(std::shared_ptr<KCompressFr
                                                      std::wstring outPath,
                                                      std::vector<std::wstring> files,
                                                      std::wstring password, uint64_t level,
-                                                     std::wstring volume, bool alone, KClock clock)
+                                                     std::wstring volume, bool alone,
+                                                     bool encryptNames, KClock clock)
     : UpdateCallBackInterface(std::move(clock)), m_front(std::move(front)),
       m_strOutPath(std::move(outPath)), m_vecFiles(std::move(files)), m_nLevel(level),
-      m_strPassword(std::move(password)), m_bAlone(alone), m_strVolume(std::move(volume)) {}
+      m_strPassword(std::move(password)), m_bAlone(alone), m_strVolume(std::move(volume)),
+      m_bEncryptNames(encryptNames) {}
 
 CompressCallBackInterface::~CompressCallBackInterface() {
     KLog("compression job ending: waiting for its worker");
@@ -76,6 +78,7 @@ uint32_t CompressCallBackInterface::CompressOne(const std::wstring& archivePath,
     request.password = m_strPassword.c_str();
     request.level = static_cast<int32_t>(m_nLevel);
     request.volume = m_strVolume.c_str();
+    request.encryptNames = m_bEncryptNames;
     m_strArchivePath = archivePath;
     m_front->NotifyProgressWithPercent(0, 0, 0);
     return m_pArchive->Compress(request, this);

@@ -16,7 +16,7 @@ public:
     CompressCallBackInterface(std::shared_ptr<KCompressFront> front, std::wstring outPath,
                               std::vector<std::wstring> files, std::wstring password,
                               uint64_t level, std::wstring volume, bool alone,
-                              KClock clock = KMonotonicMilliseconds);
+                              bool encryptNames = false, KClock clock = KMonotonicMilliseconds);
     ~CompressCallBackInterface() override;
 
     int32_t SetTotal(uint64_t total) override;
@@ -53,4 +53,5 @@ private:
     std::wstring m_strPassword;
     bool m_bAlone;
     std::wstring m_strVolume;
+    bool m_bEncryptNames;
 };

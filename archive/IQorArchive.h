@@ -53,6 +53,9 @@ struct CompressRequest {
     int32_t level = -1;
     bool recurse = false;
     const wchar_t* volume = nullptr;
+    // The 7z headers, and with them the entries' names, are encrypted with the password, so the
+    // archive cannot even be listed without it. Only the 7z format has such headers.
+    bool encryptNames = false;
 };
 
 struct DeleteRequest {

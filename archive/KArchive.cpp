@@ -86,6 +86,8 @@ KCommandLine KArchive::ComposeCompress(const CompressRequest& request) {
         cmd.AddSwitch(L"-mx", std::to_wstring(request.level));
     if (request.password)
         cmd.AddSwitch(L"-p", request.password, true);
+    if (request.encryptNames)
+        cmd.AddSwitch(L"-mhe=on");
     if (request.recurse)
         cmd.AddSwitch(L"-r");
     if (request.type)

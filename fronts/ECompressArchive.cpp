@@ -96,10 +96,15 @@ void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringL
     for (const QString& file : files)
         inputs.push_back(Wide(file));
     const QString volume = settings.volumeBytes ? EngineSizeText(*settings.volumeBytes) : QString();
+    // The engine refuses the switch for formats without encrypted headers, so it goes only where
+    // it means something.
+    const bool encryptNames =
+        settings.encryptNames && !settings.password.isEmpty() && !settings.alone &&
+        ArchivePathFor(path, settings.level).endsWith(QLatin1String(".7z"), Qt::CaseInsensitive);
     StartJob([&] {
         return std::make_unique<CompressCallBackInterface>(
             shared_from_this(), Wide(path), std::move(inputs), Wide(settings.password),
-            settings.level, Wide(volume), settings.alone);
+            settings.level, Wide(volume), settings.alone, encryptNames);
     });
 }
 

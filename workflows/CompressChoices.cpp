@@ -10,8 +10,8 @@ constexpr quint64 kKilobyte = 1024;
 constexpr quint64 kMegabyte = 1024 * kKilobyte;
 
 constexpr std::array kFormats = {
-    Format{"zip", true}, Format{"7z", true},  Format{"bz2", false}, Format{"gzip", false},
-    Format{"tar", true}, Format{"wim", true}, Format{"xz", false},
+    Format{"zip", true}, Format{"7z", true, true}, Format{"bz2", false}, Format{"gzip", false},
+    Format{"tar", true}, Format{"wim", true},      Format{"xz", false},
 };
 
 constexpr std::array kLevels = {
@@ -61,6 +61,14 @@ const Volume* volumeNamedIn(const QString& text) {
             return &volume;
     }
     return nullptr;
+}
+
+bool hidesNames(const QString& formatName) {
+    for (const Format& format : kFormats) {
+        if (formatName == QLatin1String(format.name))
+            return format.hidesNames;
+    }
+    return false;
 }
 
 } // namespace CompressChoices

@@ -15,6 +15,8 @@ struct Format {
     const char* name;
     // Whether the format holds folders and several items (a stream format holds one file).
     bool holdsSeveral;
+    // Whether a password can hide the entries' names too (7z's encrypted headers).
+    bool hidesNames = false;
 };
 
 struct Level {
@@ -35,6 +37,9 @@ std::span<const Volume> volumes();
 // The size written at the start of a volume's label ("25MB" of "25MB-附件 邮件"); empty for the
 // row without a size.
 QString sizeToken(const Volume& volume);
+
+// Whether the format of that name can hide its entries' names behind the password.
+bool hidesNames(const QString& formatName);
 
 // The first row, in the table's order, whose size token the text contains (exact case).
 const Volume* volumeNamedIn(const QString& text);

@@ -16,4 +16,7 @@ struct CompressSettings {
     QString password;
     // One archive per item, each named after its item, in the output folder.
     bool alone = false;
+    // The names are encrypted with the password too, so that listing the archive asks for it.
+    // Only a 7z archive with a password has headers to encrypt; elsewhere it changes nothing.
+    bool encryptNames = false;
 };

@@ -876,6 +876,14 @@ Enter the password to continue.</translation>
         <translation>Password</translation>
     </message>
     <message>
+        <source>加密文件名</source>
+        <translation>Encrypt file names</translation>
+    </message>
+    <message>
+        <source>不输入密码就无法查看压缩包里的文件名</source>
+        <translation>The names of the files in the archive cannot be seen without the password</translation>
+    </message>
+    <message>
         <source>确认密码</source>
         <translation>Confirm password</translation>
     </message>

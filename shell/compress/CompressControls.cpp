@@ -8,6 +8,7 @@
 #include "CompressChoices.h"
 #include "OCUtil.h"
 #include "PasswordDialog.h"
+#include "PasswordView.h"
 
 namespace {
 
@@ -93,17 +94,23 @@ QStringList CompressControls::formats() const {
 CompressOptions::Start CompressControls::startOf(const QString& archivePath,
                                                  const QStringList& files,
                                                  const QString& passwordText) const {
-    const CompressSettings settings{CompressChoices::levels()[level->currentIndex()].level,
-                                    CompressChoices::volumes()[volume->currentIndex()].bytes,
-                                    passwordText, false};
+    const CompressSettings settings{
+        CompressChoices::levels()[level->currentIndex()].level,
+        CompressChoices::volumes()[volume->currentIndex()].bytes, passwordText, false,
+        encryptNames && CompressChoices::hidesNames(format->currentText())};
     return {choice(), archivePath, files, settings};
 }
 
-void CompressControls::askPassword(QString& password) const {
+void CompressControls::askPassword(QString& password) {
     auto* dialog = BaseWindowController::initWithDialogName<PasswordDialog>();
-    dialog->showDialog([&password, dialog](const QString& entry) {
-        if (dialog->result() == QDialog::Accepted)
-            password = entry;
+    const bool offered = CompressChoices::hidesNames(format->currentText());
+    dialog->view()->offerNameEncryption(offered, encryptNames);
+    dialog->showDialog([this, &password, dialog, offered](const QString& entry) {
+        if (dialog->result() != QDialog::Accepted)
+            return;
+        password = entry;
+        if (offered)
+            encryptNames = dialog->view()->encryptNames();
     });
     showPassword(password);
 }

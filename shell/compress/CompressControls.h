@@ -21,6 +21,9 @@ struct CompressControls {
     QComboBox* level = nullptr;
     QComboBox* volume = nullptr;
     QPushButton* password = nullptr;
+    // Whether a password hides the names too where the format can; on until the user turns it
+    // off in the password dialog.
+    bool encryptNames = true;
 
     struct Names {
         const char* faster;
@@ -49,8 +52,9 @@ struct CompressControls {
     CompressOptions::Start startOf(const QString& archivePath, const QStringList& files,
                                    const QString& passwordText) const;
     // Opens the password dialog. A confirmed entry replaces the password, an empty one takes it
-    // away; closing the dialog leaves it as it was, as a cancel changes nothing.
-    void askPassword(QString& password) const;
+    // away; closing the dialog leaves it as it was, as a cancel changes nothing. For a format that
+    // can hide its names the dialog offers that too.
+    void askPassword(QString& password);
     // The password button says whether the archive will have a password.
     void showPassword(const QString& current) const;
     // The typed path when the format pop-up offers its extension. Otherwise the place alerts the

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include "BaseWindowController.h"
+#include "ECompressArchive.h"
 #include "FolderPath.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
@@ -75,7 +76,10 @@ bool CompressOptions::start(const Start& start, QWidget* owner) {
         dialog->StartCompressFaster(start.archivePath, start.files, start.settings.password);
         break;
     case Choice::Minimum:
-        dialog->StartCompressMinimum(start.archivePath, start.files, start.settings.password);
+        // The smallest is a 7z, whose names the password may hide as well.
+        dialog->StartCompresCustom(start.archivePath, start.files,
+                                   {ECompressArchive::kMinimumLevel, std::nullopt,
+                                    start.settings.password, false, start.settings.encryptNames});
         break;
     case Choice::Custom:
         dialog->StartCompresCustom(start.archivePath, start.files, start.settings);

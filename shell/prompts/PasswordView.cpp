@@ -1,5 +1,7 @@
 #include "PasswordView.h"
 
+#include <QCheckBox>
+
 #include "QorAlert.h"
 #include "ui_PasswordView.h"
 
@@ -21,6 +23,8 @@ PasswordView::PasswordView(QWidget* parent)
     for (QToolButton* eye : {m_ui->passwrod1Button, m_ui->passwrod2Button})
         connect(eye, &QToolButton::clicked, this, [this, eye] { passwordButtonClicked(eye); });
     connect(m_ui->confirmButton, &QPushButton::clicked, this, &PasswordView::confirmButtonClicked);
+    // Offered by the place that knows the format.
+    m_ui->encryptNamesBox->hide();
     m_ui->password1->setFocus();
 }
 
@@ -36,6 +40,15 @@ void PasswordView::confirmButtonClicked() {
         emit confirmed();
     else
         QorAlert::alertMessage(tr("密码不一致"), window());
+}
+
+void PasswordView::offerNameEncryption(bool offered, bool on) {
+    m_ui->encryptNamesBox->setVisible(offered);
+    m_ui->encryptNamesBox->setChecked(on);
+}
+
+bool PasswordView::encryptNames() const {
+    return !m_ui->encryptNamesBox->isHidden() && m_ui->encryptNamesBox->isChecked();
 }
 
 PasswordView::~PasswordView() = default;
@@ -74,4 +87,8 @@ QLabel* PasswordView::password2Label() const {
 
 QPushButton* PasswordView::confirmButton() const {
     return m_ui->confirmButton;
+}
+
+QCheckBox* PasswordView::encryptNamesBox() const {
+    return m_ui->encryptNamesBox;
 }

@@ -1,5 +1,5 @@
 // The content of the prompt that sets an archive's password: the password, its repetition, an
-// eye button for each, and confirm.
+// eye button for each, the check box that hides the names where the format can, and confirm.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +7,7 @@
 
 #include "PasswordField.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,9 +33,14 @@ public:
     QLabel* password1Label() const;
     QLabel* password2Label() const;
     QPushButton* confirmButton() const;
+    QCheckBox* encryptNamesBox() const;
 
     // The first entry as it is on screen.
     QString password() const { return m_field1.text(); }
+    // The check box is shown, in the given state, only for a format that can hide its names.
+    void offerNameEncryption(bool offered, bool on);
+    // Ticked and offered.
+    bool encryptNames() const;
 
     void passwordButtonClicked(QObject* sender);
     // Confirms when both entries are the same text, else says "密码不一致" and stays.

@@ -96,6 +96,50 @@ TEST(Cli, PasswordProtectsThe7zArchive) {
     EXPECT_NE(denied.err.find("--password-file"), std::string::npos) << denied.err;
 }
 
+// --encrypt-names hides the names of a 7z behind its password: neither 7zz nor "l" lists it
+// without; without the switch the names stay readable. It means nothing without a password or
+// in another format, and says so.
+TEST(Cli, EncryptedNamesNeedThePasswordToList) {
+    TempDir dir;
+    const fs::path src = MakeNames(dir);
+    const std::string pw = (dir / "pw.txt").string();
+    WriteFile(dir / "pw.txt", "secret\n");
+    const struct {
+        const char* archive;
+        std::vector<std::string> options;
+        int status;
+        bool listsWithoutPassword;
+    } cases[] = {
+        {"hidden.7z", {"--encrypt-names", "--password-file", pw}, 0, false},
+        {"hidden-level.7z", {"--encrypt-names", "--level", "1", "--password-file", pw}, 0, false},
+        {"readable.7z", {"--password-file", pw}, 0, true},
+        {"no-password.7z", {"--encrypt-names"}, 2, true},
+        {"names.zip", {"--encrypt-names", "--password-file", pw}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::string archive = (dir / c.archive).string();
+        std::vector<std::string> args{"a"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {archive, src.string()});
+        const ProcessResult made = Cli(args);
+        ASSERT_EQ(made.status, c.status) << made.err;
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(archive));
+            EXPECT_NE(made.err.find("--encrypt-names"), std::string::npos) << made.err;
+            continue;
+        }
+        EXPECT_EQ(Run7zz({"l", archive}) == 0, c.listsWithoutPassword);
+        EXPECT_EQ(Run7zz({"l", "-psecret", archive}), 0);
+        const ProcessResult listed = Cli({"l", archive});
+        EXPECT_EQ(listed.out.find("r.bin") != std::string::npos, c.listsWithoutPassword)
+            << listed.out;
+        const ProcessResult opened = Cli({"l", "--password-file", pw, archive});
+        EXPECT_EQ(opened.status, 0) << opened.err;
+        EXPECT_NE(opened.out.find("r.bin"), std::string::npos) << opened.out;
+    }
+}
+
 TEST(Cli, VolumesOfOneMegabyte) {
     TempDir dir;
     WriteFile(dir / "in" / "data.bin", RandomBytes(5000000, 5));

@@ -49,6 +49,7 @@ complete_line "qorvex-cli x --overwrite " rename replace skip
 complete_line "qorvex-cli l --" --help --tree --password-file --name-encoding
 complete_line "qorvex-cli x a.zip --name-encoding G" GB18030
 complete_line "qorvex-cli a --le" --level
+complete_line "qorvex-cli a --e" --encrypt-names
 for command in x l t; do
     complete_line "qorvex-cli $command " a.zip B.7Z "with blank.tar" folder
 done

@@ -22,7 +22,8 @@ struct TextCase {
 
 KCommandLine Compress(std::vector<const wchar_t*> files, const wchar_t* archive, int32_t level,
                       const wchar_t* password = nullptr, const wchar_t* volume = nullptr,
-                      const wchar_t* type = nullptr, bool recurse = false) {
+                      const wchar_t* type = nullptr, bool recurse = false,
+                      bool encryptNames = false) {
     CompressRequest request;
     request.files = files.data();
     request.count = static_cast<uint32_t>(files.size());
@@ -32,6 +33,7 @@ KCommandLine Compress(std::vector<const wchar_t*> files, const wchar_t* archive,
     request.level = level;
     request.recurse = recurse;
     request.volume = volume;
+    request.encryptNames = encryptNames;
     return KArchive::ComposeCompress(request);
 }
 
@@ -93,6 +95,9 @@ TEST(CommandComposition, TextMatchesTheDocumentedForms) {
         {"compress with every switch",
          Compress({L"/a/x"}, L"/b/c.zip", 3, L"pw", L"2m", L"zip", true),
          L"a -mx3 -ppw -r -tzip /b/c.zip -v2m -- /a/x"},
+        {"compress with encrypted names",
+         Compress({L"/a/x"}, L"/b/c.7z", 5, L"pw", nullptr, nullptr, false, true),
+         L"a -mx5 -ppw -mhe=on /b/c.7z -- /a/x"},
         {"compress with a password holding a blank", Compress({L"/a/x"}, L"/b/c.7z", 5, L"my pw"),
          L"a -mx5 -p\"my pw\" /b/c.7z -- /a/x"},
         {"extract", Extract({L"/d/e.zip"}, L"/d/e"), L"x -o/d/e -- /d/e.zip"},

@@ -155,7 +155,7 @@ class ProgressArithmetic : public ::testing::Test {
 protected:
     ProgressArithmetic()
         : front(std::make_shared<RecordingCompressFront>()),
-          job(front, L"/x", {}, L"", 5, L"", false, clock.Function()) {}
+          job(front, L"/x", {}, L"", 5, L"", false, false, clock.Function()) {}
 
     // Through the engine's adapter, as the engine reports progress: a paused job waits there.
     int32_t Complete(uint64_t done, uint64_t at) {

@@ -260,6 +260,37 @@ TEST(CompressFront, VolumesOfAnyByteCount) {
     EXPECT_TRUE(std::filesystem::exists(dir / "v.7z.003"));
 }
 
+// Encrypted names make a 7z that cannot even be listed without its password; without the switch,
+// and in a format without encrypted headers, the names stay readable.
+TEST(CompressFront, EncryptedNamesHideTheListingBehindThePassword) {
+    TempDir dir;
+    WriteFile(dir / "in" / "secret-name.txt", "secret");
+    const struct {
+        const char* archive;
+        bool encryptNames;
+        bool listsWithoutPassword;
+    } cases[] = {
+        {"on.7z", true, false},
+        {"off.7z", false, true},
+        {"on.zip", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        auto delegate = std::make_shared<CompressDelegate>();
+        auto front = ECompressArchive::create();
+        front->setDelegate(delegate);
+        CompressSettings settings{5, std::nullopt, "pw", false};
+        settings.encryptNames = c.encryptNames;
+        front->CompressArchiveCustom(QString::fromStdString((dir / c.archive).string()),
+                                     {QString::fromStdString((dir / "in").string())}, settings);
+        ASSERT_EQ(delegate->progress.WaitForOutcomes(1).back(), 100.0);
+        const std::string archive = (dir / c.archive).string();
+        EXPECT_EQ(Run7zz({"l", archive}) == 0, c.listsWithoutPassword);
+        EXPECT_EQ(Run7zz({"l", "-ppw", archive}), 0);
+        EXPECT_EQ(Run7zz({"t", "-ppw", archive}), 0);
+    }
+}
+
 TEST(Fronts, SpeedAndRemainingTexts) {
     EXPECT_EQ(ECompressArchive::SpeedText(1048576), "压缩速度：1024 KB/s");
     EXPECT_EQ(ECompressArchive::SpeedText(1048577), "压缩速度：1 MB/s");

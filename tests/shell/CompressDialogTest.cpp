@@ -2,6 +2,7 @@
 // opened with, the three choices and the folding panel, the pop-ups, the typed-path checks, the
 // folder chooser and the password, and the archive that confirming writes, read back with 7zz.
 // Also the to-where request of the file manager that opens it.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -440,6 +441,63 @@ TEST_F(CompressDialogTest, ThePasswordButtonSaysWhetherAPasswordIsSet) {
     Screenshot(dialog, "compress_dialog_password_set");
     ConfirmAndFinish(view);
     EXPECT_EQ(EntryValue(Listing(dir / "a.zip", "pw2"), "a.txt", "Encrypted"), "+");
+}
+
+// The password prompt offers to hide the names only for 7z, ticked to begin with: such an archive
+// cannot even be listed without its password. Unticked, or in another format, the names stay
+// readable.
+TEST_F(CompressDialogTest, ThePromptHidesTheNamesOf7zArchivesOnly) {
+    const struct {
+        const char* name;
+        std::function<void(CreateCompressView&)> choose;
+        bool offered;
+        bool untick;
+        const char* archive;
+        bool listsWithoutPassword;
+    } cases[] = {
+        {"fast zip", [](CreateCompressView&) {}, false, false, "secret-name.zip", true},
+        {"smallest 7z",
+         [](CreateCompressView& v) { QTest::mouseClick(v.checkButton2(), Qt::LeftButton); }, true,
+         false, "secret-name.7z", false},
+        {"custom 7z, unticked", [](CreateCompressView& v) { Custom(v, "7z", 3, 0); }, true, true,
+         "secret-name.7z", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        WriteFile(work / "F" / "secret-name.txt", "secret");
+        CreateCompressDialog* dialog = Open(work / "F", {work / "F" / "secret-name.txt"});
+        c.choose(*dialog->view());
+        bool shown = !c.offered;
+        bool ticked = false;
+        QTimer::singleShot(0, [&] {
+            PasswordDialog* prompt = WaitForWindow<PasswordDialog>();
+            ASSERT_TRUE(prompt);
+            QCheckBox* box = prompt->view()->encryptNamesBox();
+            shown = box->isVisible();
+            ticked = box->isChecked();
+            EXPECT_EQ(box->text(), Tr("PasswordView", "加密文件名"));
+            if (c.offered)
+                Screenshot(prompt, "password_prompt_encrypt_names");
+            if (c.untick) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                EXPECT_FALSE(box->isChecked());
+            }
+            prompt->view()->password1()->setText(QStringLiteral("pw"));
+            prompt->view()->password2()->setText(QStringLiteral("pw"));
+            QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->view()->passwordButton(), Qt::LeftButton);
+        EXPECT_EQ(shown, c.offered);
+        if (c.offered)
+            EXPECT_TRUE(ticked) << "ticked to begin with";
+        ConfirmAndFinish(dialog->view());
+        const fs::path archive = work / "F" / c.archive;
+        ASSERT_TRUE(fs::exists(archive));
+        EXPECT_EQ(Run7zz({"l", archive.string()}) == 0, c.listsWithoutPassword);
+        EXPECT_EQ(Run7zz({"t", "-ppw", archive.string()}), 0);
+    }
 }
 
 void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {
