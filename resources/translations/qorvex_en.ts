@@ -1045,6 +1045,10 @@ Enter the password to continue.</translation>
         <translation>Name</translation>
     </message>
     <message>
+        <source>项目数</source>
+        <translation>Items</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Size</translation>
     </message>

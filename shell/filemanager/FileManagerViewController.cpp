@@ -1,6 +1,8 @@
 #include "FileManagerViewController.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -152,10 +154,14 @@ const QorFileList& FileManagerViewController::fileList() const {
 }
 
 void FileManagerViewController::dragInFiles(const QList<QUrl>& urls) {
-    haveFileDrag(urls, this);
+    gather(urls, Unfold::Archives);
 }
 
 void FileManagerViewController::haveFileDrag(const QList<QUrl>& urls, QObject*) {
+    gather(urls, Unfold::Nothing);
+}
+
+void FileManagerViewController::gather(const QList<QUrl>& urls, Unfold unfold) {
     if (m_busy)
         return;
     if (!fileList().isEmpty()) {
@@ -168,10 +174,10 @@ void FileManagerViewController::haveFileDrag(const QList<QUrl>& urls, QObject*) 
             return;
         }
     }
-    addFrom(urls, 0);
+    addFrom(urls, 0, unfold);
 }
 
-void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next) {
+void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next, Unfold unfold) {
     for (; next < urls.size(); ++next) {
         const QUrl& url = urls.at(next);
         if (!SandBoxHelper::sharedInstance().isPermissionPath(url.toLocalFile())) {
@@ -187,15 +193,27 @@ void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next)
         if (listed)
             continue;
         if (OCUtil::isAllCompressFiles({url})) {
-            ListArchiveFile(node->fileFullPath(), node, [this, urls, next, node] {
+            ListArchiveFile(node->fileFullPath(), node, [this, urls, next, node, unfold] {
                 m_model->append(node);
-                addFrom(urls, next + 1);
+                addFrom(urls, next + 1, unfold);
             });
             return;
         }
         m_model->append(node);
     }
     refreshView();
+    if (unfold == Unfold::Archives)
+        unfoldArchives();
+}
+
+// An archive the user opened from outside shows what it holds, as a folder opened would.
+void FileManagerViewController::unfoldArchives() {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        const QorFileData* node = m_model->nodeOf(index);
+        if (node && !node->isDirectory() && !node->children().isEmpty())
+            m_fileOutlineView->expand(index);
+    }
 }
 
 // The node is not shown yet, or shows no rows of its own, and the page takes no input until the
@@ -397,10 +415,21 @@ void FileManagerViewController::previewButtonClicked() {
     changePreviewStatus();
 }
 
+// While the preview is on the pane stays, whatever the selection: a folder shows its facts, and
+// with no row selected the pane keeps what it showed, so the tree beside it does not jump.
 void FileManagerViewController::changePreviewStatus() {
-    const QorFileData* node = m_model->nodeOf(m_fileOutlineView->currentIndex());
-    if (!m_isPreview || !node || node->isDirectory()) {
+    if (!m_isPreview) {
         m_preview->closePreview();
+        return;
+    }
+    const QorFileData* node = m_model->nodeOf(m_fileOutlineView->currentIndex());
+    if (!node) {
+        if (!m_preview->isPlaced())
+            m_preview->openPreview({}, {}, m_customView3);
+        return;
+    }
+    if (node->isDirectory()) {
+        previewFolder(*node);
         return;
     }
     if (node->isVirtual()) {
@@ -409,6 +438,59 @@ void FileManagerViewController::changePreviewStatus() {
     }
     m_preview->openPreview(QUrl::fromLocalFile(node->fileFullPath()), node->fileName(),
                            m_customView3);
+}
+
+namespace {
+
+quint64 entryBytes(const QorFileData& folder) {
+    quint64 bytes = 0;
+    for (const QorFileDataPtr& child : folder.children())
+        bytes += child->isDirectory() ? entryBytes(*child) : child->byteSize();
+    return bytes;
+}
+
+// Links are not followed: a link to a folder above would count it forever.
+quint64 diskBytes(const QString& folder) {
+    quint64 bytes = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += static_cast<quint64>(files.nextFileInfo().size());
+    return bytes;
+}
+
+} // namespace
+
+// An archive's folder is counted from its listing at once; a folder on disk is counted on a
+// worker, since it may hold a whole disk, and its size follows when the pane still shows it.
+void FileManagerViewController::previewFolder(const QorFileData& node) {
+    FolderFacts facts{
+        node.fileName(), 0, std::nullopt, node.fileType(), node.fileModificationDate(), QString()};
+    if (node.isVirtual()) {
+        facts.items = node.children().size();
+        facts.bytes = entryBytes(node);
+        facts.entryPath = node.fileFullPath();
+        m_preview->openFolder(facts, m_customView3);
+        return;
+    }
+    const QString path = node.fileFullPath();
+    facts.items =
+        QDir(path)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .size();
+    m_preview->openFolder(facts, m_customView3);
+    QPointer<FileManagerViewController> page(this);
+    platform::dispatch::asyncGlobal([page, path, name = facts.name] {
+        const quint64 bytes = diskBytes(path);
+        platform::dispatch::asyncMain([page, path, name, bytes] {
+            if (!page)
+                return;
+            const QorFileData* shown =
+                page->m_model->nodeOf(page->m_fileOutlineView->currentIndex());
+            if (shown && !shown->isVirtual() && shown->fileFullPath() == path)
+                page->m_preview->showFolderBytes(name, bytes);
+        });
+    });
 }
 
 const QorFileData* FileManagerViewController::currentEntry(QString* target) {

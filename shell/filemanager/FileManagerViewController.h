@@ -54,6 +54,7 @@ public:
     // True while an archive is being listed; the page takes no input then.
     bool isBusy() const { return m_busy; }
 
+    // The files opened from outside the page; each archive among them shows its first level.
     void dragInFiles(const QList<QUrl>& urls);
     void haveFileDrag(const QList<QUrl>& urls, QObject* from) override;
     void refreshView();
@@ -70,6 +71,8 @@ public:
     // Brings the pane in line with the most recently selected row.
     void changePreviewStatus();
     void previewForArchive();
+    // The facts of the folder in the pane: its items, their size and its date.
+    void previewFolder(const QorFileData& node);
     // Extracts the entries of the one archive into the preview folder on a worker.
     void ExtractiveSubFile(const QString& archivePath, const QStringList& subFiles);
     void showPreview();
@@ -82,13 +85,18 @@ public:
     void NotifyOutcome(const EJobOutcome& outcome, const QString& target);
 
 private:
+    // Whether the archives among added files open at once.
+    enum class Unfold { Nothing, Archives };
+
     QWidget* makeEmptyArea();
     QWidget* makeListArea();
     QWidget* makeButtonRow();
     void pathMenuActivated(int index);
     void selectionDidChange();
+    void gather(const QList<QUrl>& urls, Unfold unfold);
     // Adds the URLs from the index on, one after the other; an archive is listed first.
-    void addFrom(const QList<QUrl>& urls, qsizetype next);
+    void addFrom(const QList<QUrl>& urls, qsizetype next, Unfold unfold);
+    void unfoldArchives();
     // Lists the archive on a worker into the node, then continues on the main thread.
     void ListArchiveFile(const QString& path, const QorFileDataPtr& rootNode,
                          std::function<void()> then);

@@ -1,6 +1,7 @@
 #include "QorOutlineView.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -26,42 +27,58 @@ QorOutlineView::QorOutlineView(QorOutlineModel* model, QWidget* parent)
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    sizeColumns();
+    // Refitted once per turn of the event loop, however many rows arrived meanwhile.
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, &QorOutlineView::fitColumns);
+    const auto refit = [this] { m_fitTimer.start(); };
+    connect(model, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(model, &QAbstractItemModel::modelReset, this, refit);
+    connect(this, &QTreeView::expanded, this, refit);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, refit);
+    fitColumns();
     // The rows take the drops of the area around them.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }
 
-// Sized from the texts the columns show rather than measured over the rows, which for a large
-// archive would visit every entry.
-void QorOutlineView::sizeColumns() {
+// Measured over the rows on screen only (the view never looks at more of them), so a large
+// archive costs nothing; the samples keep an empty or short list from narrow columns. A column
+// only grows here: what the user narrowed stays so until longer texts come in.
+void QorOutlineView::fitColumns() {
     const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + fontMetrics().height();
-    const auto width = [&](const QString& sample) {
+    const auto sampleWidth = [&](const QString& sample) {
         return fontMetrics().horizontalAdvance(sample) + padding;
     };
-    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Size),
-                            width(QStringLiteral("1023.99KB")));
-    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::Type),
-                            width(QStringLiteral("Markdown document")));
-    header()->resizeSection(static_cast<int>(QorOutlineModel::Column::ModificationDate),
-                            width(QStringLiteral("0000/00/00 00:00:00")));
+    const QString samples[QorOutlineModel::kColumnCount] = {
+        QStringLiteral("MMMMMMMMMMMMMM"), QStringLiteral("1023.99KB"),
+        QStringLiteral("Markdown document"), QStringLiteral("0000/00/00 00:00:00")};
+    for (int column = 0; column < QorOutlineModel::kColumnCount; ++column) {
+        const int wanted = std::max({sampleWidth(samples[column]), sizeHintForColumn(column),
+                                     header()->sectionSizeHint(column)});
+        if (column == 0)
+            m_nameWidth = wanted;
+        if (header()->sectionSize(column) < wanted || !m_fitted)
+            header()->resizeSection(column, wanted);
+    }
+    m_fitted = true;
+    const int room = viewport()->width() - othersWidth() - header()->sectionSize(0);
+    if (room > 0)
+        header()->resizeSection(0, header()->sectionSize(0) + room);
 }
 
+// The names take the room the other columns leave, so that a roomy view shows no empty band at
+// the right, but never less than they need: a narrow view scrolls sideways instead.
 void QorOutlineView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
-    fitNameColumn();
+    header()->resizeSection(0, std::max(m_nameWidth, viewport()->width() - othersWidth()));
 }
 
-void QorOutlineView::fitNameColumn() {
-    const int readable = fontMetrics().horizontalAdvance(QStringLiteral("M")) * 14;
-    int others = 0;
+int QorOutlineView::othersWidth() const {
+    int width = 0;
     for (int column = 1; column < header()->count(); ++column)
-        others += header()->sectionSize(column);
-    const bool roomy = viewport()->width() - others >= readable;
-    header()->setSectionResizeMode(0, roomy ? QHeaderView::Stretch : QHeaderView::Interactive);
-    if (!roomy)
-        header()->resizeSection(0, readable);
+        width += header()->sectionSize(column);
+    return width;
 }
 
 QModelIndex QorOutlineView::rootForItem(const QModelIndex& item) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QModelIndexList>
+#include <QTimer>
 #include <QTreeView>
 
 class QorOutlineModel;
@@ -29,10 +30,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void sizeColumns();
-    // The name column fills the room the others leave, but never shrinks below a readable width:
-    // with the preview pane beside it the tree scrolls sideways instead of hiding the names.
-    void fitNameColumn();
+    // Every column at least as wide as its header and the texts of the rows on screen.
+    void fitColumns();
+    int othersWidth() const;
 
     QorOutlineModel* m_model;
+    QTimer m_fitTimer;
+    bool m_fitted = false;
+    // What the names on screen need.
+    int m_nameWidth = 0;
 };

@@ -75,6 +75,7 @@ QWidget* QorPreview::makeFactsPage() {
     m_unreadableLabel->setAlignment(Qt::AlignCenter);
     m_unreadableLabel->setWordWrap(true);
     m_nameValue = valueLabel(page);
+    m_itemsValue = valueLabel(page);
     m_sizeValue = valueLabel(page);
     m_typeValue = valueLabel(page);
     m_timeValue = valueLabel(page);
@@ -82,6 +83,7 @@ QWidget* QorPreview::makeFactsPage() {
     m_facts = new QFormLayout;
     m_facts->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_facts->addRow(tr("名称"), m_nameValue);
+    m_facts->addRow(tr("项目数"), m_itemsValue);
     m_facts->addRow(tr("大小"), m_sizeValue);
     m_facts->addRow(tr("类型"), m_typeValue);
     m_facts->addRow(tr("修改时间"), m_timeValue);
@@ -95,14 +97,42 @@ QWidget* QorPreview::makeFactsPage() {
     return page;
 }
 
-void QorPreview::openPreview(const QUrl& url, const QString& title, QWidget* superView,
-                             const QString& entryPath) {
+void QorPreview::place(QWidget* superView) {
     if (superView && superView->layout() && superView->layout()->indexOf(this) < 0)
         superView->layout()->addWidget(this);
     show();
+}
+
+void QorPreview::openPreview(const QUrl& url, const QString& title, QWidget* superView,
+                             const QString& entryPath) {
+    place(superView);
     if (QFileInfo::exists(url.toLocalFile()))
         m_item = PreviewItem(url, title, entryPath);
     refreshCurrentItem();
+}
+
+// A folder is no item of the previewer: the file shown before comes back when a missing copy
+// is asked for next.
+void QorPreview::openFolder(const FolderFacts& facts, QWidget* superView) {
+    place(superView);
+    m_iconLabel->setPixmap(QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(64, 64));
+    m_unreadableLabel->hide();
+    m_nameValue->setText(facts.name);
+    m_itemsValue->setText(QString::number(facts.items));
+    m_sizeValue->setText(facts.bytes ? QorFileData::converFileSize(static_cast<float>(*facts.bytes))
+                                     : QStringLiteral("--"));
+    m_typeValue->setText(facts.type);
+    m_timeValue->setText(facts.modified);
+    m_entryValue->setText(facts.entryPath);
+    m_facts->setRowVisible(m_itemsValue, true);
+    m_facts->setRowVisible(m_entryValue, !facts.entryPath.isEmpty());
+    m_pages->setCurrentWidget(m_factsPage);
+    m_kind = PreviewKind::Folder;
+}
+
+void QorPreview::showFolderBytes(const QString& name, quint64 bytes) {
+    if (m_kind == PreviewKind::Folder && m_nameValue->text() == name)
+        m_sizeValue->setText(QorFileData::converFileSize(static_cast<float>(bytes)));
 }
 
 void QorPreview::closePreview() {
@@ -210,6 +240,7 @@ void QorPreview::showFacts(const QString& path, bool unreadable) {
     m_iconLabel->setPixmap(icon.pixmap(64, 64));
     m_unreadableLabel->setVisible(unreadable);
     m_nameValue->setText(m_item.previewItemTitle());
+    m_facts->setRowVisible(m_itemsValue, false);
     // Written as the tree beside the pane writes it.
     m_sizeValue->setText(QorFileData::converFileSize(static_cast<float>(info.size())));
     m_typeValue->setText(type.comment());

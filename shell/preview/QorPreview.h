@@ -1,10 +1,11 @@
 // The preview pane beside the file manager's tree: a caption and the file drawn by its kind
-// (text, image, the first page of a PDF), or its icon and facts for any other file and for one
-// that cannot be read.
+// (text, image, the first page of a PDF), or its icon and facts for any other file, for one that
+// cannot be read, and for a folder.
 #pragma once
 
 #include <QFrame>
 #include <QImage>
+#include <optional>
 
 #include "PreviewItem.h"
 
@@ -13,7 +14,19 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 
-enum class PreviewKind { Nothing, Text, Image, Pdf, Facts };
+enum class PreviewKind { Nothing, Text, Image, Pdf, Facts, Folder };
+
+// What the pane tells of a folder, on disk or in an archive.
+struct FolderFacts {
+    QString name;
+    qsizetype items = 0;
+    // The bytes of everything below it; none while they are being counted.
+    std::optional<quint64> bytes;
+    QString type;
+    QString modified;
+    // The folder's path inside its archive; empty for a folder on disk.
+    QString entryPath;
+};
 
 class QorPreview : public QFrame {
     Q_OBJECT
@@ -32,6 +45,10 @@ public:
     // shown, a missing one leaves the item as it was; either way the item is drawn afresh.
     void openPreview(const QUrl& url, const QString& title, QWidget* superView,
                      const QString& entryPath = {});
+    // Places the pane as openPreview does and shows the folder's facts instead of a file.
+    void openFolder(const FolderFacts& facts, QWidget* superView);
+    // The bytes counted for the folder shown, when it is still the one of that name.
+    void showFolderBytes(const QString& name, quint64 bytes);
     // Takes the pane out of its host.
     void closePreview();
     bool isPlaced() const;
@@ -47,6 +64,7 @@ private:
     bool showImage(const QString& path);
     bool showPdf(const QString& path);
     void showFacts(const QString& path, bool unreadable);
+    void place(QWidget* superView);
     void showPicture(const QImage& picture, PreviewKind kind);
     void fitPicture();
 
@@ -59,6 +77,7 @@ private:
     QLabel* m_unreadableLabel = nullptr;
     QFormLayout* m_facts = nullptr;
     QLabel* m_nameValue = nullptr;
+    QLabel* m_itemsValue = nullptr;
     QLabel* m_sizeValue = nullptr;
     QLabel* m_typeValue = nullptr;
     QLabel* m_timeValue = nullptr;

@@ -357,6 +357,94 @@ TEST_F(FileManagerPageTest, DoubleClicksOpenFoldersArchivesAndFiles) {
     EXPECT_TRUE(Child(box, QStringLiteral("late.txt")).isValid());
 }
 
+// Every column is at least as wide as its header and the texts of its rows, in a roomy page and
+// in a narrow one with the preview pane beside the tree, and the user can still resize each.
+TEST_F(FileManagerPageTest, ColumnsFitWhatTheyShowAndTheUserResizesThem) {
+    const std::string longName =
+        "a rather long file name that a person would still want to read whole.txt";
+    WriteFile(dir / "long" / longName, "long");
+    ASSERT_TRUE(DropAndWait({Url(dir / "long"), Url(archive)}));
+    tree()->expand(Child({}, QStringLiteral("long")));
+    tree()->expand(Child({}, QStringLiteral("a.zip")));
+    // Each row on screen needs its indentation and what its delegate asks for; the header its
+    // title.
+    const auto columnsFit = [&] {
+        for (int column = 0; column < QorOutlineModel::kColumnCount; ++column) {
+            int needed = tree()->header()->sectionSizeHint(column);
+            for (QModelIndex row = tree()->indexAt({0, 0}); row.isValid();
+                 row = tree()->indexBelow(row)) {
+                const QModelIndex cell = row.siblingAtColumn(column);
+                const QRect at = tree()->visualRect(cell);
+                if (at.top() > tree()->viewport()->height())
+                    break;
+                needed = std::max(needed, at.left() - tree()->columnViewportPosition(column) +
+                                              tree()->sizeHintForIndex(cell).width());
+            }
+            if (tree()->header()->sectionSize(column) < needed)
+                return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* name;
+        QSize page;
+        bool preview;
+    } cases[] = {
+        {"roomy", {1100, 600}, false},
+        {"narrow, with the preview", {700, 500}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->resize(c.page);
+        if (page->isPreview() != c.preview)
+            UserClick(page->previewButton());
+        EXPECT_TRUE(WaitFor(columnsFit));
+        Screenshot(page.get(), c.preview ? "file_manager_columns_preview" : "file_manager_columns");
+    }
+    for (int column = 0; column < QorOutlineModel::kColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(tree()->header()->sectionResizeMode(column), QHeaderView::Interactive);
+        const int wider = tree()->header()->sectionSize(column) + 30;
+        tree()->header()->resizeSection(column, wider);
+        QApplication::processEvents();
+        EXPECT_EQ(tree()->header()->sectionSize(column), wider);
+    }
+}
+
+// An archive opened from outside the page (a path given to qorvex, a file manager's request)
+// shows its first level at once; one dropped on the page waits for the user to open it.
+TEST_F(FileManagerPageTest, AnArchiveOpenedFromOutsideShowsItsFirstLevel) {
+    const struct {
+        const char* name;
+        std::function<bool()> add;
+        bool expanded;
+    } cases[] = {
+        {"opened",
+         [&] {
+             page->dragInFiles({Url(archive)});
+             return true;
+         },
+         true},
+        {"dropped", [&] { return Drop(page->customView2(), {Url(archive)}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.reset(LayoutResource::instantiate<FileManagerViewController>());
+        page->show();
+        ASSERT_TRUE(c.add());
+        ASSERT_TRUE(WaitFor([&] { return !page->isBusy() && !page->fileList().isEmpty(); }));
+        const QModelIndex top = Child({}, QStringLiteral("a.zip"));
+        ASSERT_TRUE(top.isValid());
+        EXPECT_EQ(tree()->isExpanded(top), c.expanded);
+        if (c.expanded) {
+            EXPECT_TRUE(Child(top, QStringLiteral("docs")).isValid());
+            EXPECT_FALSE(tree()->isExpanded(Child(top, QStringLiteral("docs"))))
+                << "only the first level";
+            Screenshot(page.get(), "file_manager_opened_archive");
+        }
+    }
+}
+
 TEST_F(FileManagerPageTest, ThePathMenuChoosesAnotherFileOrStaysAsItWas) {
     ASSERT_TRUE(DropAndWait({Url(dir / "in" / "notes.txt")}));
     QComboBox* menu = page->filePathButton();
@@ -397,6 +485,9 @@ TEST_F(FileManagerPageTest, APreviewRequestOpensTheFileManagerWithTheFiles) {
     EXPECT_EQ(window->leftItem()->list()->currentRow(), static_cast<int>(PageIndex::FileManager));
     ASSERT_TRUE(WaitFor([&] { return !first->isBusy() && !first->fileList().isEmpty(); }));
     EXPECT_FALSE(first->fileList().constFirst()->children().isEmpty());
+    EXPECT_TRUE(
+        first->fileOutlineView()->isExpanded(first->fileOutlineView()->model()->index(0, 0)))
+        << "the archive shows its first level";
 
     delegate.openURLs({Url(dir / "in" / "notes.txt").toString()});
     auto* second = qobject_cast<FileManagerViewController*>(window->rightItem());

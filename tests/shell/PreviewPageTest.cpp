@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -167,7 +168,8 @@ TEST_F(PreviewPageTest, ThePaneFollowsTheSelection) {
     EXPECT_TRUE(ShowsText("notes"));
 
     Select(Row({"a.zip", "docs"}));
-    EXPECT_FALSE(pane()->isPlaced()) << "a folder closes the pane";
+    EXPECT_TRUE(pane()->isPlaced()) << "a folder keeps the pane";
+    EXPECT_EQ(pane()->shownKind(), PreviewKind::Folder);
 
     Select(Row({"a.zip", "top.txt"}));
     ASSERT_TRUE(ShowsText("top.txt"));
@@ -183,6 +185,102 @@ TEST_F(PreviewPageTest, ThePaneFollowsTheSelection) {
     ASSERT_TRUE(ShowsText("notes"));
     Select(Row({"a.zip", "top.txt"}));
     EXPECT_TRUE(ShowsText("the copy"));
+}
+
+// Whatever row is selected, the pane stays while the preview is on, and the button says so: a
+// folder on disk or in an archive shows its name, its items, their size and its date, and the
+// tree beside the pane keeps its place.
+TEST_F(PreviewPageTest, ThePaneStaysForFoldersAndTheButtonSaysSo) {
+    const fs::path box = dir / "in" / "box";
+    WriteFile(box / "a.bin", std::string(1024, 'a'));
+    WriteFile(box / "sub" / "b.bin", std::string(2048, 'b'));
+    ASSERT_TRUE(DropAndWait({Url(archive), Url(box), Url(dir / "in" / "notes.txt")}));
+    PreviewOn();
+    const struct {
+        QStringList row;
+        PreviewKind kind;
+        QStringList facts; // for a folder: its name, its items and their size
+    } cases[] = {
+        {{"notes.txt"}, PreviewKind::Text, {}},
+        {{"box"}, PreviewKind::Folder, {"box", "2", QorFileData::converFileSize(3072)}},
+        {{"a.zip", "docs"},
+         PreviewKind::Folder,
+         {"docs", "1", QorFileData::converFileSize(12), "docs"}},
+        {{"box", "sub"}, PreviewKind::Folder, {"sub", "1", QorFileData::converFileSize(2048)}},
+        {{"a.zip", "top.txt"}, PreviewKind::Text, {}},
+    };
+    std::optional<QRect> treeAt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.join('/').toStdString());
+        Select(Row(c.row));
+        ASSERT_TRUE(WaitFor([&] {
+            QStringList shown;
+            for (const QLabel* label : pane()->factsPage()->findChildren<QLabel*>())
+                if (label->isVisibleTo(pane()))
+                    shown << label->text();
+            return pane()->shownKind() == c.kind &&
+                   std::all_of(c.facts.cbegin(), c.facts.cend(),
+                               [&](const QString& fact) { return shown.contains(fact); });
+        }));
+        EXPECT_TRUE(pane()->isPlaced());
+        EXPECT_EQ(page->previewButton()->text(), FileManagerText("关闭预览"));
+        QApplication::processEvents();
+        if (!treeAt)
+            treeAt = tree()->geometry();
+        EXPECT_EQ(tree()->geometry(), *treeAt) << "the tree keeps its place";
+        if (c.kind == PreviewKind::Folder && c.row.size() == 1)
+            Screenshot(page.get(), "file_manager_preview_folder");
+    }
+    tree()->selectionModel()->clear();
+    EXPECT_TRUE(pane()->isPlaced()) << "nothing selected: the pane stays as it was";
+    UserClick(page->previewButton());
+    EXPECT_FALSE(pane()->isPlaced());
+    EXPECT_EQ(page->previewButton()->text(), FileManagerText("开启预览"));
+}
+
+// With the pane open, the end of a long list comes into view: Ctrl+End and the scroll bar both
+// bring the last row wholly into the part of the tree that is on screen.
+TEST_F(PreviewPageTest, TheLastRowIsReachableBesideThePane) {
+    const fs::path many = dir / "in" / "many";
+    for (int i = 0; i < 80; ++i)
+        WriteFile(many / ("a file with a rather long name number " + std::to_string(i) + ".txt"),
+                  "x");
+    // Narrow enough that the names, beside the pane, need the horizontal scroll bar.
+    page->resize(700, 500);
+    ASSERT_TRUE(DropAndWait({Url(many)}));
+    PreviewOn();
+    const QModelIndex folder = Row({"many"});
+    tree()->expand(folder);
+    const int rows = model()->rowCount(folder);
+    ASSERT_EQ(rows, 80);
+    const QModelIndex last = model()->index(rows - 1, 0, folder);
+    const auto lastRowOnScreen = [&] {
+        const QRect row = tree()->visualRect(last);
+        return row.isValid() && tree()->viewport()->rect().contains(row) &&
+               tree()->viewport()->visibleRegion().boundingRect().contains(row);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+    } ways[] = {
+        {"Ctrl+End",
+         [&] {
+             tree()->setFocus();
+             QTest::keyClick(tree(), Qt::Key_End, Qt::ControlModifier);
+         }},
+        {"the scroll bar at its end",
+         [&] { tree()->verticalScrollBar()->setValue(tree()->verticalScrollBar()->maximum()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Select(model()->index(0, 0, folder));
+        tree()->scrollToTop();
+        ASSERT_TRUE(pane()->isPlaced());
+        way.reach();
+        EXPECT_TRUE(WaitFor(lastRowOnScreen));
+        EXPECT_TRUE(tree()->horizontalScrollBar()->isVisible());
+    }
+    Screenshot(page.get(), "file_manager_preview_last_row");
 }
 
 TEST_F(PreviewPageTest, EntriesOfEachKindAreDrawn) {
