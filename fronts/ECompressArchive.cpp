@@ -114,8 +114,9 @@ void ECompressArchive::CompressArchiveFaster(const QString& path, const QStringL
 }
 
 void ECompressArchive::CompressArchiveMinimum(const QString& path, const QStringList& files,
-                                              const QString& password) {
-    CompressArchiveCustom(path, files, {kMinimumLevel, std::nullopt, password, false});
+                                              const QString& password, bool encryptNames) {
+    CompressArchiveCustom(path, files,
+                          {kMinimumLevel, std::nullopt, password, false, encryptNames});
 }
 
 void ECompressArchive::CompressArchiveStandAlone(const QString& outDir, const QStringList& files) {

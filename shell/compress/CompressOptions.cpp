@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 
 #include "BaseWindowController.h"
-#include "ECompressArchive.h"
 #include "FolderPath.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
@@ -76,10 +75,8 @@ bool CompressOptions::start(const Start& start, QWidget* owner) {
         dialog->StartCompressFaster(start.archivePath, start.files, start.settings.password);
         break;
     case Choice::Minimum:
-        // The smallest is a 7z, whose names the password may hide as well.
-        dialog->StartCompresCustom(start.archivePath, start.files,
-                                   {ECompressArchive::kMinimumLevel, std::nullopt,
-                                    start.settings.password, false, start.settings.encryptNames});
+        dialog->StartCompressMinimum(start.archivePath, start.files, start.settings.password,
+                                     start.settings.encryptNames);
         break;
     case Choice::Custom:
         dialog->StartCompresCustom(start.archivePath, start.files, start.settings);

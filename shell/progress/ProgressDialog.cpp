@@ -137,9 +137,9 @@ void ProgressDialog::StartCompressFaster(const QString& path, const QStringList&
 }
 
 void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList& files,
-                                          const QString& password) {
+                                          const QString& password, bool encryptNames) {
     startCompression(path, ECompressArchive::kMinimumLevel, [=](ECompressArchive& front) {
-        front.CompressArchiveMinimum(path, files, password);
+        front.CompressArchiveMinimum(path, files, password, encryptNames);
     });
 }
 
