@@ -116,9 +116,10 @@ void CliProgress::finish() {
     std::fflush(stdout);
 }
 
-std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archivePath) {
+std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archivePath,
+                                                          KPasswordTry attempt) {
     if (m_password)
-        return *m_password;
+        return attempt == KPasswordTry::First ? m_password : std::nullopt;
     // Without a terminal to ask on, the archive is given up: the empty password would only fail
     // later with a less helpful message.
     if (!CliTerminal::isInteractive()) {
@@ -129,7 +130,10 @@ std::optional<QString> CliProgress::CryptoGetTextPassword(const QString& archive
     if (m_lineOpen)
         std::fputc('\n', stdout);
     m_lineOpen = false;
-    return CliTerminal::askSecret(CliReport::passwordPrompt(archivePath)).value_or(QString());
+    const QString prompt = attempt == KPasswordTry::First
+                               ? CliReport::passwordPrompt(archivePath)
+                               : CliReport::wrongPasswordPrompt(archivePath);
+    return CliTerminal::askSecret(prompt).value_or(QString());
 }
 
 KOverwriteAnswer CliProgress::AskOverwrite(const QString& existName, const QString&,

@@ -38,7 +38,9 @@ public:
 
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override;
     void NotifyCloseProgress() override {}
-    std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;
+    // A password from the switches is not asked again after it was wrong: the archive fails.
+    std::optional<QString> CryptoGetTextPassword(const QString& archivePath,
+                                                 KPasswordTry attempt) override;
     KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
                                   quint64 existSize, const QString& newName, const QString& newTime,
                                   quint64 newSize) override;

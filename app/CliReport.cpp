@@ -83,3 +83,7 @@ void CliReport::wrongPassword(const QString& archive) {
 QString CliReport::passwordPrompt(const QString& archive) {
     return tr("“%1”的密码：").arg(archive);
 }
+
+QString CliReport::wrongPasswordPrompt(const QString& archive) {
+    return tr("密码错误，请重新输入“%1”的密码：").arg(archive);
+}

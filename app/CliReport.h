@@ -31,4 +31,6 @@ public:
     static void passwordNeeded(const QString& archive);
     static void wrongPassword(const QString& archive);
     static QString passwordPrompt(const QString& archive);
+    // The question asked again after the password given for the archive was wrong.
+    static QString wrongPasswordPrompt(const QString& archive);
 };

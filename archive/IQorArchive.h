@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "KArchiveProblem.h"
+#include "KQuestionWait.h"
 
 // Statistics records of the engine, passed through untouched to update callbacks.
 struct CDirItemsStat;
@@ -160,6 +161,9 @@ public:
         // shares: a paused job holds its worker here, so that its pause holds no other job.
         // Nonzero once the job is stopped, which the progress call then answers.
         virtual int32_t WaitWhilePaused() { return 0; }
+        // Called by a callback that finds the shared lock kept by another job's question: Waiting
+        // before it waits on, Over once it has the lock.
+        virtual void NotifyQuestionWait(KQuestionWait /*wait*/) {}
 
     protected:
         ~KisExtractCallBack() = default;

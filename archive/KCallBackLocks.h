@@ -4,6 +4,14 @@
 #pragma once
 
 #include <boost/thread/mutex.hpp>
+#include <mutex>
 
-boost::mutex& KExtractLock();
+#include "IQorArchive.h"
+
+std::timed_mutex& KExtractLock();
 boost::mutex& KUpdateLock();
+
+// Takes the extraction lock. Another job's progress call keeps it for a moment only; one that is
+// still kept after that is a question open in another window, and the waiting job's target hears
+// Waiting before it waits on and Over once the lock is its own.
+std::unique_lock<std::timed_mutex> KTakeExtractLock(IQorArchive::KisExtractCallBack* target);

@@ -1,7 +1,6 @@
 #include "KExtractCallBack.h"
 
 #include <algorithm>
-#include <boost/thread/lock_guard.hpp>
 
 #include "KArcProblems.h"
 #include "KCallBackLocks.h"
@@ -9,8 +8,6 @@
 #include "KStreamFeed.h"
 
 namespace {
-
-using Guard = boost::lock_guard<boost::mutex>;
 
 const uint64_t* AsTicks(const FILETIME* time, uint64_t& storage) {
     if (!time)
@@ -27,7 +24,7 @@ void KExtractCallBack::CountPackedBytes(const KStreamFeed* feed, uint64_t total)
 }
 
 Z7_COM7F_IMF(KExtractCallBack::SetTotal(UInt64 total)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     if (m_pPackedFeed)
         total = m_nPackedTotal;
     return m_pTarget ? m_pTarget->SetTotal(total) : S_OK;
@@ -38,7 +35,7 @@ Z7_COM7F_IMF(KExtractCallBack::SetCompleted(const UInt64* completed)) {
         if (const int32_t stopped = m_pTarget->WaitWhilePaused())
             return stopped;
     }
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     uint64_t packed = 0;
     if (m_pPackedFeed && completed) {
         packed = m_pPackedFeed->PackedDone();
@@ -51,7 +48,7 @@ Z7_COM7F_IMF(KExtractCallBack::AskOverwrite(const wchar_t* existName, const FILE
                                             const UInt64* existSize, const wchar_t* newName,
                                             const FILETIME* newTime, const UInt64* newSize,
                                             Int32* answer)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     if (!m_pTarget) {
         *answer = NOverwriteAnswer::kNoToAll;
         return S_OK;
@@ -87,17 +84,17 @@ Z7_COM7F_IMF(KExtractCallBack::AskOverwrite(const wchar_t* existName, const FILE
 
 Z7_COM7F_IMF(KExtractCallBack::PrepareOperation(const wchar_t* name, Int32 isFolder,
                                                 Int32 askExtractMode, const UInt64* position)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     return m_pTarget ? m_pTarget->PrepareOperation(name, isFolder, askExtractMode, position) : S_OK;
 }
 
 Z7_COM7F_IMF(KExtractCallBack::MessageError(const wchar_t* message)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     return m_pTarget ? m_pTarget->MessageError(message) : S_OK;
 }
 
 Z7_COM7F_IMF(KExtractCallBack::SetOperationResult(Int32 opRes, Int32 encrypted)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     return m_pTarget ? m_pTarget->SetOperationResult(opRes, encrypted) : S_OK;
 }
 
@@ -143,7 +140,7 @@ HRESULT KExtractCallBack::ThereAreNoFiles() {
 }
 
 HRESULT KExtractCallBack::ExtractResult(HRESULT result) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     if (m_pTarget && m_pOpenLink)
         ReportProblems(*m_pOpenLink);
     m_pOpenLink = nullptr;
@@ -163,7 +160,7 @@ Z7_COM7F_IMF(KExtractCallBack::ReportExtractResult(Int32 opRes, Int32 encrypted,
 }
 
 Z7_COM7F_IMF(KExtractCallBack::CryptoGetTextPassword(BSTR* password)) {
-    Guard guard(KExtractLock());
+    const auto guard = KTakeExtractLock(m_pTarget);
     try {
         if (m_bPasswordIsDefined)
             return StringToBstr(m_strPassword, password);

@@ -1,8 +1,10 @@
 #include "KExtractCallBackPreviewer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/statvfs.h>
 
+#include "KCallBackLocks.h"
 #include "KEntryOutput.h"
 #include "KFailureDiagnosis.h"
 #include "KLog.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int32_t kExtractMode = 0;
 constexpr int32_t kOpenFailed = 1;
+// The runs of one archive with passwords the user typed: the first and two more after a wrong one.
+constexpr int kPasswordTries = 3;
 // Every tenth of a second, in whole percents; no time left shows as one second.
 constexpr KArchiveCallBackBase::ProgressRule kProgressRule{100, true, 1};
 
@@ -106,7 +110,7 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
         request.archives = one;
         request.count = 1;
         request.outDir = outDir.c_str();
-        NotifyOutcome(archive.Extract(request, this), &created);
+        NotifyOutcome(RunAskingPassword([&] { return archive.Extract(request, this); }), &created);
     }
 }
 
@@ -120,7 +124,7 @@ void KExtractCallBackPreviewer::TestArchives(IQorArchive& archive,
         ExtractRequest request;
         request.archives = one;
         request.count = 1;
-        NotifyOutcome(archive.Test(request, this), nullptr);
+        NotifyOutcome(RunAskingPassword([&] { return archive.Test(request, this); }), nullptr);
     }
 }
 
@@ -138,22 +142,59 @@ void KExtractCallBackPreviewer::ExtractEntries(IQorArchive& archive, const std::
     request.items = names.data();
     request.count = static_cast<uint32_t>(names.size());
     request.outDir = outDir.c_str();
-    NotifyOutcome(archive.ExtractItems(request, this), &created);
+    NotifyOutcome(RunAskingPassword([&] { return archive.ExtractItems(request, this); }), &created);
 }
 
 // An answer for all files carries over to the next archive of the same job; nothing else does.
 void KExtractCallBackPreviewer::ResetForArchive(const std::wstring& path) {
     m_strArchive = path;
-    m_nResult = 0;
     m_strCachedPassword.clear();
+    m_bPasswordTyped = false;
+    m_strResolvedOutDir.clear();
+    m_writtenFiles.Clear();
+    m_vecToldProblems.clear();
+    ResetForRun();
+}
+
+void KExtractCallBackPreviewer::ResetForRun() {
+    m_nResult = 0;
     m_failureCause.reset();
     m_strFailedEntry.clear();
     m_bEntriesMayBeMissing = false;
     m_strEntryName.clear();
     m_strEntryOutput.clear();
-    m_strResolvedOutDir.clear();
     m_bOpenPasswordAsked = false;
-    m_writtenFiles.Clear();
+}
+
+// The engine learns that a password is wrong only from the data it decrypts, in a zip entry by
+// entry: the archive runs again whole. What the failed run wrote whole is this archive's own and
+// is replaced without asking; the user's files keep their protection as in any run.
+uint32_t KExtractCallBackPreviewer::RunAskingPassword(const std::function<uint32_t()>& run) {
+    for (int tries = 1;; ++tries) {
+        const uint32_t result = run();
+        if (tries == kPasswordTries || !PasswordWasWrong() || !AskPasswordAgain())
+            return result;
+        KLog("password for %s was wrong: running it again", KToUtf8(m_strArchive).c_str());
+    }
+}
+
+bool KExtractCallBackPreviewer::PasswordWasWrong() const {
+    return m_bPasswordTyped && !IsStopped() && m_failureCause == KFailureCause::WrongPassword;
+}
+
+// Asked as the engine's questions are, under the lock they share: one question at a time.
+bool KExtractCallBackPreviewer::AskPasswordAgain() {
+    GiveEntryUp();
+    std::optional<std::string> answer;
+    {
+        const auto lock = KTakeExtractLock(this);
+        answer = m_front->CryptoGetTextPassword(KToUtf8(m_strArchive), KPasswordTry::AfterWrong);
+    }
+    if (!answer || IsStopped())
+        return false;
+    ResetForRun();
+    m_strCachedPassword = KFromUtf8(*answer);
+    return true;
 }
 
 void KExtractCallBackPreviewer::NotifyOutcome(uint32_t result, const KCreatedFolders* created) {
@@ -196,9 +237,13 @@ KFailureCause KExtractCallBackPreviewer::CauseOf(uint32_t result) const {
 // The entry being written when the archive ended (an abort or a full disk never reaches its
 // operation result), and the folders made for nothing.
 void KExtractCallBackPreviewer::RemovePartialOutput(const KCreatedFolders& created) {
+    GiveEntryUp();
+    created.RemoveEmpty();
+}
+
+void KExtractCallBackPreviewer::GiveEntryUp() {
     DeleteEntryOutput();
     m_replaced.PutBack();
-    created.RemoveEmpty();
 }
 
 void KExtractCallBackPreviewer::DeleteEntryOutput() {
@@ -224,7 +269,12 @@ int32_t KExtractCallBackPreviewer::OpenResult(const wchar_t*, int32_t result) {
 
 // The archive goes on with what can be read, but fails: what it lost is nobody's to see.
 int32_t KExtractCallBackPreviewer::ArchiveProblem(const wchar_t*, KArchiveProblem problem) {
-    m_front->NotifyArchiveProblem(problem, KToUtf8(m_strArchive));
+    // A run again with another password finds the same problems: the front hears of each once.
+    if (std::find(m_vecToldProblems.begin(), m_vecToldProblems.end(), problem) ==
+        m_vecToldProblems.end()) {
+        m_vecToldProblems.push_back(problem);
+        m_front->NotifyArchiveProblem(problem, KToUtf8(m_strArchive));
+    }
     if (KFailureDiagnosis::MayLoseData(problem)) {
         m_bEntriesMayBeMissing = true;
         if (m_nResult == 0)
@@ -340,6 +390,12 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
     if (opRes != 0) {
         const KFailureCause cause = KFailureDiagnosis::OfOperationResult(opRes, encrypted != 0);
         NoteFailure(cause, m_strEntryName);
+        // A typed password that is wrong fails every entry it locks: the archive ends at the
+        // first, says so once in its outcome, and may run again with another password.
+        if (cause == KFailureCause::WrongPassword && m_bPasswordTyped) {
+            GiveEntryUp();
+            return static_cast<int32_t>(KFailureDiagnosis::kAborted);
+        }
         m_front->NotifyEntryFailure(cause, KToUtf8(m_strArchive), m_strEntryName);
     }
     if (IsStopped())
@@ -353,21 +409,21 @@ int32_t KExtractCallBackPreviewer::SetOperationResult(int32_t opRes, int32_t enc
     }
     // The engine goes on with the next entry: one bad entry costs only itself, and the archive
     // still ends as a failure.
-    DeleteEntryOutput();
-    m_replaced.PutBack();
+    GiveEntryUp();
     return 0;
 }
 
 int32_t KExtractCallBackPreviewer::AnswerPassword(KEngineString* password) {
-    if (m_strCachedPassword.empty()) {
+    if (!m_bPasswordTyped) {
         const std::optional<std::string> answer =
-            m_front->CryptoGetTextPassword(KToUtf8(m_strArchive));
+            m_front->CryptoGetTextPassword(KToUtf8(m_strArchive), KPasswordTry::First);
         if (!answer) {
             NoteFailure(KFailureCause::Cancelled, "");
             // A password question the user declined ends the archive.
             return static_cast<int32_t>(KFailureDiagnosis::kAborted);
         }
         m_strCachedPassword = KFromUtf8(*answer);
+        m_bPasswordTyped = true;
     }
     *password = KAllocEngineString(m_strCachedPassword);
     return 0;

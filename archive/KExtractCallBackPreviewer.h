@@ -1,11 +1,13 @@
 // The extraction job: one worker thread extracts whole archives one after the other, or chosen
 // entries of one archive, asking its front about overwrites and passwords, and reporting
-// progress and the outcome of each archive, with the cause of a failure. A failed archive leaves
-// neither the entry it was writing nor a folder it made and left empty. An entry that fails
-// leaves no file and is told to the front; the job goes on with the next one. The same job tests
-// archives: every entry is decoded and checked, nothing is written.
+// progress and the outcome of each archive, with the cause of a failure. A password typed wrong
+// is asked again, a few times, and the archive runs again from its start with the new one. A failed
+// archive leaves neither the entry it was writing nor a folder it made and left empty. An entry
+// that fails leaves no file and is told to the front; the job goes on with the next one. The same
+// job tests archives: every entry is decoded and checked, nothing is written.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +59,7 @@ public:
     int32_t ExtractResult(int32_t) override { return 0; }
     int32_t ArchiveProblem(const wchar_t* name, KArchiveProblem problem) override;
     int32_t Open_CryptoGetTextPassword(KEngineString* password) override;
+    void NotifyQuestionWait(KQuestionWait wait) override { m_front->NotifyQuestionWait(wait); }
 
 private:
     void Work(std::wstring outDir, std::vector<std::wstring> archives,
@@ -67,6 +70,15 @@ private:
     void ExtractEntries(IQorArchive& archive, const std::wstring& outDir, const std::wstring& path,
                         const std::vector<std::wstring>& items);
     void ResetForArchive(const std::wstring& path);
+    // What one run of the archive's command found; what it wrote whole stays known.
+    void ResetForRun();
+    // Runs the archive's command once, and again with each new password while the password typed
+    // for it was wrong, up to kPasswordTries runs in all. The last run's result.
+    uint32_t RunAskingPassword(const std::function<uint32_t()>& run);
+    bool PasswordWasWrong() const;
+    // Gives the failed run's half-written entry up and asks for the password again; false when
+    // the user declined or stopped the job meanwhile.
+    bool AskPasswordAgain();
     // created: the folders to clear up after a failure; none when nothing was written.
     void NotifyOutcome(uint32_t result, const KCreatedFolders* created);
     // The first failure of an archive is the one reported.
@@ -76,6 +88,8 @@ private:
     void DeleteEntryOutput();
     std::string EntryOutput();
     int32_t AnswerPassword(KEngineString* password);
+    // The failed entry's output goes and the file it replaced comes back.
+    void GiveEntryUp();
     KOverwriteAnswer AnswerOverwrite(const std::string& existName, uint64_t existSize,
                                      const std::string& newName, uint64_t newSize);
     bool FitsInFreeSpace(uint64_t total) const;
@@ -87,9 +101,13 @@ private:
     bool m_bTestOnly = false;
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;
+    // The password of this archive came from the user (a question), not from the command.
+    bool m_bPasswordTyped = false;
     int32_t m_nResult = 0;
     std::optional<KFailureCause> m_failureCause;
     std::string m_strFailedEntry;
+    // The problems of the archive as a whole told to the front, over all runs of the archive.
+    std::vector<KArchiveProblem> m_vecToldProblems;
     // The engine found the archive itself damaged in a way that may leave entries out.
     bool m_bEntriesMayBeMissing = false;
     // The entry being extracted, by its path inside the archive.

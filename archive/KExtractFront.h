@@ -10,6 +10,8 @@
 #include "KArchiveProblem.h"
 #include "KJobFront.h"
 #include "KOverwriteAnswer.h"
+#include "KPasswordTry.h"
+#include "KQuestionWait.h"
 
 // Implemented by:
 //   fronts/EExtractArchive.h          EExtractArchive
@@ -21,8 +23,10 @@ public:
                                           const std::string& existTime, uint64_t existSize,
                                           const std::string& newName, const std::string& newTime,
                                           uint64_t newSize) = 0;
-    // The password, or none when the user declined to give one: the archive is then cancelled.
-    virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) = 0;
+    // The password, or none when the user declined to give one: the archive is then cancelled,
+    // or, declined after a wrong one, fails with the wrong password.
+    virtual std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath,
+                                                             KPasswordTry attempt) = 0;
     virtual void DeleteFileW(const std::string& path) = 0;
     // One entry that failed, as it fails (its path inside the archive, UTF-8); the archive's
     // outcome still follows at its end. A front that does not care has that alone.
@@ -32,4 +36,6 @@ public:
     // One that may leave entries out fails the archive.
     virtual void NotifyArchiveProblem(KArchiveProblem /*problem*/, const std::string& /*archive*/) {
     }
+    // The job waits behind a question another job keeps open, and when that wait is over.
+    virtual void NotifyQuestionWait(KQuestionWait /*wait*/) {}
 };

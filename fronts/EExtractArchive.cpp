@@ -89,11 +89,12 @@ KOverwriteAnswer EExtractArchive::AskOverwrite(const std::string& existName,
     return KOverwriteAnswer::Skip;
 }
 
-std::optional<std::string> EExtractArchive::CryptoGetTextPassword(const std::string& archivePath) {
+std::optional<std::string> EExtractArchive::CryptoGetTextPassword(const std::string& archivePath,
+                                                                  KPasswordTry attempt) {
     auto target = delegate();
     if (!target)
         return std::string();
-    const std::optional<QString> answer = target->CryptoGetTextPassword(Text(archivePath));
+    const std::optional<QString> answer = target->CryptoGetTextPassword(Text(archivePath), attempt);
     if (!answer)
         return std::nullopt;
     return answer->toStdString();
@@ -127,4 +128,8 @@ void EExtractArchive::NotifyArchiveProblem(KArchiveProblem problem, const std::s
     post([problem, archivePath = Text(archive)](EExtractArchiveDelegate& target) {
         target.NotifyArchiveProblem(problem, archivePath);
     });
+}
+
+void EExtractArchive::NotifyQuestionWait(KQuestionWait wait) {
+    post([wait](EExtractArchiveDelegate& target) { target.NotifyQuestionWait(wait); });
 }

@@ -44,11 +44,13 @@ public:
     KOverwriteAnswer AskOverwrite(const std::string& existName, const std::string& existTime,
                                   uint64_t existSize, const std::string& newName,
                                   const std::string& newTime, uint64_t newSize) override;
-    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override;
+    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath,
+                                                     KPasswordTry attempt) override;
     void DeleteFileW(const std::string& path) override;
     void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
                             const std::string& entry) override;
     void NotifyArchiveProblem(KArchiveProblem problem, const std::string& archive) override;
+    void NotifyQuestionWait(KQuestionWait wait) override;
 
     // "速度：N KB/s" up to 1048576 bytes per second, "速度：N MB/s" above.
     static QString SpeedText(int32_t bytesPerSecond);

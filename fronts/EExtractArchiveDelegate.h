@@ -11,6 +11,8 @@
 #include "KArchiveProblem.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+#include "KPasswordTry.h"
+#include "KQuestionWait.h"
 
 // Implemented by:
 //   shell/progress/ProgressRelay.h     ProgressRelay (the progress window)
@@ -20,10 +22,15 @@
 class EExtractArchiveDelegate {
 public:
     virtual ~EExtractArchiveDelegate() = default;
-    // None when the user declined to give a password: the archive is then cancelled.
-    virtual std::optional<QString> CryptoGetTextPassword(const QString& /*archivePath*/) {
+    // None when the user declined to give a password: the archive is then cancelled, or, asked
+    // after a wrong password, fails with that cause.
+    virtual std::optional<QString> CryptoGetTextPassword(const QString& /*archivePath*/,
+                                                         KPasswordTry /*attempt*/) {
         return QString();
     }
+    // The job waits behind a question of another window, in the order of its progress, and when
+    // that wait is over.
+    virtual void NotifyQuestionWait(KQuestionWait /*wait*/) {}
     virtual void NotifyProgress(double /*percent*/, const QString& /*speed*/,
                                 const QString& /*remain*/) {}
     virtual void NotifyCloseProgress() {}

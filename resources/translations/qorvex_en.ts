@@ -281,6 +281,10 @@
         <source>“%1”的密码：</source>
         <translation>Password for %1: </translation>
     </message>
+    <message>
+        <source>密码错误，请重新输入“%1”的密码：</source>
+        <translation>Wrong password. Password for %1 again: </translation>
+    </message>
 </context>
 <context>
     <name>ECompressArchive</name>
@@ -822,6 +826,12 @@
         <translation>The archive “%1” is protected by a password.
 Enter the password to continue.</translation>
     </message>
+    <message>
+        <source>压缩包“%1”的密码错误
+请重新输入密码</source>
+        <translation>The password for the archive “%1” is wrong.
+Enter the password again.</translation>
+    </message>
 </context>
 <context>
     <name>PasswordExtractView</name>
@@ -990,6 +1000,10 @@ Enter the password to continue.</translation>
     <message>
         <source>已暂停</source>
         <translation>Paused</translation>
+    </message>
+    <message>
+        <source>正在等待另一个窗口中的问题</source>
+        <translation>Waiting for a question in another window</translation>
     </message>
     <message>
         <source>%1 → %2</source>

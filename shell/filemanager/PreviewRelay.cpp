@@ -15,17 +15,20 @@ void PreviewRelay::NotifyOutcome(const EJobOutcome& outcome) {
     });
 }
 
-std::optional<QString> PreviewRelay::CryptoGetTextPassword(const QString& archivePath) {
-    WorkerAnswer<QString> password{QString()};
+std::optional<QString> PreviewRelay::CryptoGetTextPassword(const QString& archivePath,
+                                                           KPasswordTry attempt) {
+    WorkerAnswer<std::optional<QString>> password{std::nullopt};
     platform::dispatch::asyncMain(
-        [self = shared_from_this(), archivePath, reply = password.reply()] {
+        [self = shared_from_this(), archivePath, attempt, reply = password.reply()] {
             FileManagerViewController* page = self->m_page;
             if (!page)
                 return;
             auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
-            prompt->setFileName(QFileInfo(archivePath).fileName());
+            prompt->setFileName(QFileInfo(archivePath).fileName(), attempt);
+            // A closed prompt gives the preview up: an empty password would only be wrong and
+            // asked again.
             prompt->showDialogOver(page->window(), [reply](const std::optional<QString>& text) {
-                reply->answer(text.value_or(QString()));
+                reply->answer(text);
             });
         });
     return password.wait();

@@ -23,7 +23,8 @@ public:
     void NotifyOutcome(const EJobOutcome& outcome) override;
     // Waits on the calling worker thread for the prompt over the page: the typed password, or
     // "" when the prompt was closed, so the extraction then fails as a wrong password does.
-    std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;
+    std::optional<QString> CryptoGetTextPassword(const QString& archivePath,
+                                                 KPasswordTry attempt) override;
 
 private:
     // Read on the main thread only.

@@ -208,11 +208,15 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
     // until the user has read it.
     if (m_ended)
         return;
+    showOnFirstNotice();
+    m_view->showProgress(percent, speed, remain);
+}
+
+void ProgressDialog::showOnFirstNotice() {
     if (!std::exchange(m_progressShown, true) && !isVisible()) {
         qCInfo(lcProgress) << "operation started: progress window shown";
         showDialog();
     }
-    m_view->showProgress(percent, speed, remain);
 }
 
 void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
@@ -347,16 +351,26 @@ void ProgressDialog::AskOverwrite(const QString& existName,
     });
 }
 
+void ProgressDialog::NotifyQuestionWait(KQuestionWait wait) {
+    if (m_ended)
+        return;
+    // A job held before its first progress still shows its window, and why it does not move.
+    if (wait == KQuestionWait::Waiting)
+        showOnFirstNotice();
+    m_view->setWaitingForQuestion(wait == KQuestionWait::Waiting);
+}
+
 void ProgressDialog::CryptoGetTextPassword(
-    const QString& archivePath, std::function<void(const std::optional<QString>&)> answer) {
+    const QString& archivePath, std::function<void(const std::optional<QString>&)> answer,
+    KPasswordTry attempt) {
     // After the windows already on their way to the screen, as the overwrite question; an answer
     // dropped with a window that went meanwhile declines the password.
     platform::dispatch::asyncMain(
-        [self = QPointer<ProgressDialog>(this), archivePath, answer = std::move(answer)] {
+        [self = QPointer<ProgressDialog>(this), archivePath, attempt, answer = std::move(answer)] {
             if (!self)
                 return;
             auto* prompt = BaseWindowController::initWithDialogName<PasswordExtractDialog>();
-            prompt->setFileName(QFileInfo(archivePath).fileName());
+            prompt->setFileName(QFileInfo(archivePath).fileName(), attempt);
             prompt->showDialogOver(self, answer);
         });
 }

@@ -18,6 +18,8 @@
 #include "KArchiveProblem.h"
 #include "KFailureCause.h"
 #include "KOverwriteAnswer.h"
+#include "KPasswordTry.h"
+#include "KQuestionWait.h"
 #include "OutcomeReport.h"
 
 class ECompressArchive;
@@ -71,9 +73,13 @@ public:
                              const QString& source);
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile);
     void AskOverwrite(const QString& existName, std::function<void(KOverwriteAnswer)> answer);
-    // None when the user closed the prompt: the archive is cancelled.
+    // None when the user closed the prompt: the archive is cancelled. Asked again after a wrong
+    // password, the prompt says so.
     void CryptoGetTextPassword(const QString& archivePath,
-                               std::function<void(const std::optional<QString>&)> answer);
+                               std::function<void(const std::optional<QString>&)> answer,
+                               KPasswordTry attempt = KPasswordTry::First);
+    // Held behind another window's question, the window says so in place of its figures.
+    void NotifyQuestionWait(KQuestionWait wait);
 
     void confirmButtonClicked(bool paused);
 
@@ -85,6 +91,9 @@ protected:
 
 private:
     void resetData();
+    // Only the first progress or wait shows the window: a later one never brings back a closed
+    // window.
+    void showOnFirstNotice();
     void succeeded();
     void failed(bool cancelled);
     QString failureText() const;

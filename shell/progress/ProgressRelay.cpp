@@ -42,11 +42,17 @@ void ProgressRelay::NotifyCurrentExtractOutPath(const QString& path, bool isMult
         [=](ProgressDialog& dialog) { dialog.NotifyCurrentExtractOutPath(path, isMultipleFile); });
 }
 
-std::optional<QString> ProgressRelay::CryptoGetTextPassword(const QString& archivePath) {
+void ProgressRelay::NotifyQuestionWait(KQuestionWait wait) {
+    onMain([wait](ProgressDialog& dialog) { dialog.NotifyQuestionWait(wait); });
+}
+
+std::optional<QString> ProgressRelay::CryptoGetTextPassword(const QString& archivePath,
+                                                            KPasswordTry attempt) {
     WorkerAnswer<std::optional<QString>> password{std::nullopt};
-    onMain([archivePath, reply = password.reply()](ProgressDialog& dialog) {
+    onMain([archivePath, attempt, reply = password.reply()](ProgressDialog& dialog) {
         dialog.CryptoGetTextPassword(
-            archivePath, [reply](const std::optional<QString>& text) { reply->answer(text); });
+            archivePath, [reply](const std::optional<QString>& text) { reply->answer(text); },
+            attempt);
     });
     return password.wait();
 }

@@ -31,9 +31,11 @@ public:
     void NotifySkippedSource(KFailureCause cause, const QString& archivePath,
                              const QString& source) override;
     void NotifyCurrentExtractOutPath(const QString& path, bool isMultipleFile) override;
+    void NotifyQuestionWait(KQuestionWait wait) override;
     // Both wait on the calling worker thread until the user has answered. A password question
     // whose window is gone is declined.
-    std::optional<QString> CryptoGetTextPassword(const QString& archivePath) override;
+    std::optional<QString> CryptoGetTextPassword(const QString& archivePath,
+                                                 KPasswordTry attempt) override;
     KOverwriteAnswer AskOverwrite(const QString& existName, const QString& existTime,
                                   quint64 existSize, const QString& newName, const QString& newTime,
                                   quint64 newSize) override;

@@ -56,9 +56,18 @@ void ProgressView::setPaused(bool paused) {
     showPauseButton();
 }
 
+void ProgressView::setWaitingForQuestion(bool waiting) {
+    m_waiting = waiting;
+    m_ui->speedLabel->setVisible(!waiting && !m_paused);
+    m_ui->remainTimeLabel->setVisible(!waiting && !m_paused);
+    showSubtitle();
+}
+
 void ProgressView::showSubtitle() {
     if (m_paused)
         m_ui->subTitleLabel->setTextWithName(tr("已暂停"));
+    else if (m_waiting)
+        m_ui->subTitleLabel->setTextWithName(tr("正在等待另一个窗口中的问题"));
     else if (m_destination.isEmpty())
         m_ui->subTitleLabel->setTextWithName(m_runningSubtitle);
     else
@@ -80,8 +89,8 @@ void ProgressView::showProgress(double percent, const QString& speed, const QStr
     m_ui->speedLabel->setText(speed);
     m_ui->remainTimeLabel->setText(remain);
     m_ui->progressIndicator->setValue(static_cast<int>(std::lround(percent)));
-    // A progress posted before the pause took hold says nothing new.
-    if (!m_paused) {
+    // A progress posted before the pause or the wait took hold says nothing new.
+    if (!m_paused && !m_waiting) {
         m_ui->speedLabel->show();
         m_ui->remainTimeLabel->show();
     }

@@ -42,6 +42,10 @@ public:
     // are hidden until the first progress after resuming. The button offers the other state.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
+    // Held behind a question of another window, the subtitle says so and speed and time, which
+    // stand still, are hidden; once it is over, both come back as they were.
+    void setWaitingForQuestion(bool waiting);
+    bool isWaitingForQuestion() const { return m_waiting; }
 
     // The percentage rounded to a whole number ("37%"), the texts as they come.
     void showProgress(double percent, const QString& speed, const QString& remain);
@@ -60,6 +64,7 @@ private:
     QString m_runningSubtitle;
     QString m_destination;
     bool m_paused = false;
+    bool m_waiting = false;
     QLabel* m_messageLabel = nullptr;
     QListWidget* m_reportList = nullptr;
     QPushButton* m_closeButton = nullptr;

@@ -14,9 +14,12 @@ PasswordExtractDialog::PasswordExtractDialog(LayoutResource::Key)
     connect(m_view, &PasswordExtractView::confirmed, this, &QDialog::accept);
 }
 
-void PasswordExtractDialog::setFileName(const QString& name) {
+void PasswordExtractDialog::setFileName(const QString& name, KPasswordTry attempt) {
     setWindowTitle(QStringLiteral("%1 — Qorvex").arg(name));
-    m_view->fileName()->setTextWithName(tr("压缩包“%1”设置了密码\n请输入密码继续"), name);
+    m_view->fileName()->setTextWithName(attempt == KPasswordTry::AfterWrong
+                                            ? tr("压缩包“%1”的密码错误\n请重新输入密码")
+                                            : tr("压缩包“%1”设置了密码\n请输入密码继续"),
+                                        name);
 }
 
 void PasswordExtractDialog::showDialog(const std::function<void(const QString&)>& completion) {

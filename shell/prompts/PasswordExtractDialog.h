@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BaseWindowController.h"
+#include "KPasswordTry.h"
 
 class PasswordExtractView;
 
@@ -18,8 +19,8 @@ public:
     PasswordExtractView* view() const { return m_view; }
 
     // The question and the window's title name the archive; a name too long for the question
-    // is shortened in its middle there.
-    void setFileName(const QString& name);
+    // is shortened in its middle there. Asked after a wrong password, the question says so.
+    void setFileName(const QString& name, KPasswordTry attempt = KPasswordTry::First);
 
     using BaseWindowController::showDialog;
     // Runs modally. The completion, when given, is called once before this returns: with the

@@ -404,10 +404,17 @@ TEST(Cli, ExtractionGoesOnPastADamagedEntry) {
         << result.err;
 }
 
-// Runs qorvex-cli in English on a terminal of its own and types the answer once the prompt is
-// there; what the terminal showed is the output.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Runs qorvex-cli in English on a terminal of its own and types each answer in turn once the
+// prompt is there once more; what the terminal showed is the output.
 ProcessResult CliOnTerminal(const std::vector<std::string>& args, const std::string& prompt,
-                            const std::string& answer) {
+                            const std::vector<std::string>& answers) {
     const pid_t parent = ::getpid();
     int terminal = -1;
     const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -424,23 +431,59 @@ ProcessResult CliOnTerminal(const std::vector<std::string>& args, const std::str
         ::_exit(127);
     }
     std::string shown;
-    bool answered = false;
+    size_t answered = 0;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(terminal, buffer, sizeof buffer);
         if (n <= 0)
             break;
         shown.append(buffer, static_cast<size_t>(n));
-        if (!answered && shown.find(prompt) != std::string::npos) {
-            const std::string line = answer + "\n";
-            answered =
-                ::write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (answered < answers.size() && Occurrences(shown, prompt) > answered) {
+            const std::string line = answers[answered] + "\n";
+            if (::write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+                ++answered;
         }
     }
     ::close(terminal);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), shown, ""};
+}
+
+ProcessResult CliOnTerminal(const std::vector<std::string>& args, const std::string& prompt,
+                            const std::string& answer) {
+    return CliOnTerminal(args, prompt, std::vector<std::string>{answer});
+}
+
+// A wrong password fails a zip whose every entry it locks once, naming the first entry, not once
+// per entry, and leaves nothing of it; typed on the terminal it is asked again, saying so, and the
+// right one extracts.
+TEST(Cli, AWrongPasswordIsToldOnceAndAskedAgainOnTheTerminal) {
+    TempDir dir;
+    std::vector<std::string> command = {"a", "-psecret", (dir / "many.zip").string()};
+    for (int i = 0; i < 30; ++i) {
+        const fs::path source = dir / "in" / ("f" + std::to_string(100 + i) + ".txt");
+        WriteFile(source, "entry " + std::to_string(i));
+        command.push_back(source.string());
+    }
+    ASSERT_EQ(Run7zz(command), 0);
+    WriteFile(dir / "wrong.pw", "guess\n");
+    const ProcessResult failed = Cli({"x", "--password-file", (dir / "wrong.pw").string(),
+                                      (dir / "many.zip").string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(Occurrences(failed.err, "”: Wrong password"), 1u)
+        << "the archive's failure names the first entry, no line for each" << failed.err;
+    EXPECT_NE(failed.err.find("many.zip: extraction failed: Wrong password"), std::string::npos)
+        << failed.err;
+    EXPECT_FALSE(fs::exists(dir / "out") && !TreeOf(dir / "out").empty());
+
+    const ProcessResult typed =
+        CliOnTerminal({"x", (dir / "many.zip").string(), "-o", (dir / "typed").string()},
+                      "Password for", std::vector<std::string>{"guess", "secret"});
+    EXPECT_EQ(typed.status, 0) << typed.out;
+    EXPECT_EQ(Occurrences(typed.out, "Wrong password. Password for"), 1u) << typed.out;
+    EXPECT_EQ(TreeOf(dir / "typed").size(), 30u);
+    EXPECT_EQ(ReadFile(dir / "typed" / "f129.txt"), "entry 29");
 }
 
 // The small faults of the command line: an entry the archive lacks, an empty password file,

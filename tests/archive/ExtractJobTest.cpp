@@ -260,6 +260,91 @@ TEST_F(ExtractJob, AFailureSaysWhichArchiveAndWhyBeforeItsOutcome) {
     ExpectOutcomes(front->log.Percents(), 0, 0);
 }
 
+// A wrong password is asked again, once per archive however many entries it locks, and the
+// archive runs again whole; three wrong ones fail it with the password as the cause. No entry is
+// told as failing on the way, nothing half-written stays, and the user's own file is kept.
+TEST_F(ExtractJob, AWrongPasswordIsAskedAgainOncePerArchive) {
+    std::vector<std::string> sources;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".txt";
+        WriteFile(dir / "many" / name, "entry " + name);
+        sources.push_back((dir / "many" / name).string());
+    }
+    const struct {
+        const char* name;
+        const char* archive;
+        std::vector<std::string> switches;
+        // The entry a wrong password fails, "" where the archive does not open without it.
+        std::string failedEntry;
+    } archives[] = {
+        {"zip, each entry encrypted", "many.zip", {"-psecret"}, "f100.txt"},
+        {"7z", "many.7z", {"-psecret"}, "f100.txt"},
+        {"7z with encrypted names", "hidden.7z", {"-psecret", "-mhe=on"}, ""},
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> afterWrong;
+        std::vector<KPasswordTry> tries;
+        bool extracted;
+    } answers[] = {
+        {"wrong, then right", {"secret"}, {KPasswordTry::First, KPasswordTry::AfterWrong}, true},
+        {"three wrong",
+         {"guess", "again", "never asked"},
+         {KPasswordTry::First, KPasswordTry::AfterWrong, KPasswordTry::AfterWrong},
+         false},
+        {"wrong, then declined", {}, {KPasswordTry::First, KPasswordTry::AfterWrong}, false},
+    };
+    for (const auto& a : archives) {
+        std::vector<std::string> command = {"a"};
+        command.insert(command.end(), a.switches.begin(), a.switches.end());
+        command.push_back((dir / a.archive).string());
+        command.insert(command.end(), sources.begin(), sources.end());
+        ASSERT_EQ(Run7zz(command), 0);
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(a.name) + ": " + answer.name);
+            const fs::path out = dir / "out" / a.archive / answer.name;
+            WriteFile(out / "f105.txt", "the user's own file");
+            auto asked = std::make_shared<RecordingExtractFront>();
+            asked->password = "wrong";
+            asked->passwordsAfterWrong = answer.afterWrong;
+            asked->overwriteAnswer = KOverwriteAnswer::Skip;
+            RunJob(asked, out, {dir / a.archive});
+
+            EXPECT_EQ(asked->passwordTries, answer.tries);
+            EXPECT_TRUE(asked->entryFailures.empty());
+            EXPECT_EQ(ReadFile(out / "f105.txt"), "the user's own file");
+            if (answer.extracted) {
+                ExpectOutcomes(asked->log.Percents(), 1, 0);
+                EXPECT_EQ(TreeOf(out).size(), 30u);
+                EXPECT_EQ(ReadFile(out / "f129.txt"), "entry f129.txt");
+                continue;
+            }
+            ExpectOutcomes(asked->log.Percents(), 0, 1);
+            EXPECT_EQ(asked->failures.Entries(),
+                      (std::vector<Failure>{
+                          {KFailureCause::WrongPassword, Utf8(dir / a.archive), a.failedEntry}}));
+            EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"f105.txt"}))
+                << "nothing of the archive is left";
+        }
+    }
+}
+
+// The run again with the right password finds the archive's problems again: each is told once.
+TEST_F(ExtractJob, AProblemOfTheArchiveIsToldOnceOverItsRuns) {
+    ASSERT_EQ(
+        Run7zz({"a", "-psecret", (dir / "tail.7z").string(), (dir / "in" / "a.txt").string()}), 0);
+    std::string bytes = ReadFile(dir / "tail.7z");
+    WriteFile(dir / "tail.7z", bytes + std::string(4096, 'x'));
+    front->password = "wrong";
+    front->passwordsAfterWrong = {"secret"};
+    RunJob(front, dir / "out", {dir / "tail.7z"});
+    EXPECT_EQ(front->passwordTries,
+              (std::vector<KPasswordTry>{KPasswordTry::First, KPasswordTry::AfterWrong}));
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "new a");
+    EXPECT_EQ(front->problems, (std::vector<std::pair<KArchiveProblem, std::string>>{
+                                   {KArchiveProblem::DataAfterEnd, Utf8(dir / "tail.7z")}}));
+}
+
 TEST_F(ExtractJob, ADeclinedPasswordLeavesNothingHalfWritten) {
     ASSERT_EQ(Run7zz({"a", (dir / "mixed.zip").string(), (dir / "in" / "a.txt").string()}), 0);
     ASSERT_EQ(

@@ -161,10 +161,31 @@ public:
             whenAskedToOverwrite();
         return overwriteAnswer;
     }
-    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath) override {
+    std::optional<std::string> CryptoGetTextPassword(const std::string& archivePath,
+                                                     KPasswordTry attempt) override {
         std::lock_guard<std::mutex> guard(lock);
         passwordQuestions.push_back(archivePath);
-        return password;
+        passwordTries.push_back(attempt);
+        if (attempt == KPasswordTry::First)
+            return password;
+        if (passwordsAfterWrong.empty())
+            return std::nullopt;
+        std::string next = passwordsAfterWrong.front();
+        passwordsAfterWrong.erase(passwordsAfterWrong.begin());
+        return next;
+    }
+    void NotifyQuestionWait(KQuestionWait wait) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questionWaits.push_back(wait);
+        }
+        questionWaitChanged.notify_all();
+    }
+    // True once the job has told as many waits as expected, false after the timeout.
+    bool WaitForQuestionWaits(size_t count, std::chrono::seconds timeout) {
+        std::unique_lock<std::mutex> guard(lock);
+        return questionWaitChanged.wait_for(guard, timeout,
+                                            [&] { return questionWaits.size() >= count; });
     }
     void NotifyEntryFailure(KFailureCause cause, const std::string& archive,
                             const std::string& entry) override {
@@ -191,6 +212,11 @@ public:
     std::function<void()> whenAskedToOverwrite;
     // None: the user declines.
     std::optional<std::string> password = std::string();
+    // The answers after a wrong password, in turn; once they are used up the user declines.
+    std::vector<std::string> passwordsAfterWrong;
+    std::vector<KPasswordTry> passwordTries;
+    std::vector<KQuestionWait> questionWaits;
+    std::condition_variable questionWaitChanged;
     std::vector<std::pair<std::string, bool>> outPaths;
     std::vector<std::string> overwriteQuestions;
     std::vector<std::string> passwordQuestions;

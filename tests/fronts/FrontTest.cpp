@@ -139,12 +139,42 @@ public:
     FailureRecorder skipped;
 };
 
+// The waits behind another job's question a delegate heard of.
+class QuestionWaitRecorder {
+public:
+    void Add(KQuestionWait wait) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_waits.push_back(wait);
+        m_changed.notify_all();
+    }
+    // True once the given number of waits came; false when they did not in a generous time.
+    bool WaitFor(size_t count) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::minutes(2),
+                                  [&] { return m_waits.size() >= count; });
+    }
+    std::vector<KQuestionWait> Waits() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_waits;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<KQuestionWait> m_waits;
+};
+
 class ExtractDelegate final : public EExtractArchiveDelegate {
 public:
-    std::optional<QString> CryptoGetTextPassword(const QString& archive) override {
+    std::optional<QString> CryptoGetTextPassword(const QString& archive,
+                                                 KPasswordTry attempt) override {
         passwordAsked = archive;
+        passwordTries.push_back(attempt);
+        if (attempt == KPasswordTry::AfterWrong && !passwordsAfterWrong.isEmpty())
+            return passwordsAfterWrong.takeFirst();
         return password;
     }
+    void NotifyQuestionWait(KQuestionWait wait) override { waits.Add(wait); }
     void NotifyProgress(double percent, const QString& speed, const QString& remain) override {
         progress.Add(percent, speed, remain);
     }
@@ -173,6 +203,10 @@ public:
     FailureRecorder entryFailures;
     Gate* overwriteGate = nullptr;
     std::optional<QString> password = QString();
+    // The answers after a wrong password, in turn; then the first answer again.
+    QStringList passwordsAfterWrong;
+    std::vector<KPasswordTry> passwordTries;
+    QuestionWaitRecorder waits;
     QString passwordAsked;
     QString outPath;
     bool isMultiple = true;
@@ -493,6 +527,72 @@ TEST(ExtractFront, AFailureReachesTheDelegateBeforeItsOutcome) {
         WaitUntilReleased([&] { return front->caller() == nullptr; });
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+// A wrong password is asked again, saying so, and the archive extracts with the right one; the
+// delegate hears of no entry that failed on the way.
+TEST(ExtractFront, AWrongPasswordIsAskedAgain) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "new");
+    ASSERT_EQ(Run7zz({"a", "-psecret", (dir / "p.zip").string(), (dir / "in" / "a.txt").string()}),
+              0);
+    auto delegate = std::make_shared<ExtractDelegate>();
+    delegate->password = "wrong";
+    delegate->passwordsAfterWrong = {"secret"};
+    auto front = EExtractArchive::create();
+    front->setDelegate(delegate);
+    ASSERT_EQ(front->ExtractArchive(QString::fromStdString((dir / "out").string()),
+                                    {QString::fromStdString((dir / "p.zip").string())}),
+              EJobStart::Started);
+    EXPECT_EQ(delegate->progress.WaitForOutcomes(1).back(), 100.0);
+    WaitUntilReleased([&] { return front->caller() == nullptr; });
+    EXPECT_EQ(delegate->passwordTries,
+              (std::vector<KPasswordTry>{KPasswordTry::First, KPasswordTry::AfterWrong}));
+    EXPECT_TRUE(delegate->entryFailures.Failures().empty());
+    EXPECT_EQ(ReadFile(dir / "out" / "a.txt"), "new");
+}
+
+// A job held behind another window's question says so to its delegate, and that the wait is
+// over once the question is answered; it then runs to its success. The job that asks waits for
+// nobody.
+TEST(ExtractFront, AJobHeldBehindAnotherQuestionSaysSoUntilItIsAnswered) {
+    TempDir dir;
+    WriteFile(dir / "in" / "a.txt", "new");
+    ASSERT_EQ(Run7zz({"a", (dir / "a.7z").string(), (dir / "in" / "a.txt").string()}), 0);
+    const QString archive = QString::fromStdString((dir / "a.7z").string());
+    WriteFile(dir / "asking" / "a.txt", "old");
+    Gate question;
+    auto asking = std::make_shared<ExtractDelegate>();
+    asking->overwriteGate = &question;
+    asking->overwriteAnswer = KOverwriteAnswer::Overwrite;
+    auto askingFront = EExtractArchive::create();
+    askingFront->setDelegate(asking);
+    ASSERT_EQ(
+        askingFront->ExtractArchive(QString::fromStdString((dir / "asking").string()), {archive}),
+        EJobStart::Started);
+    question.WaitUntilReached();
+
+    auto held = std::make_shared<ExtractDelegate>();
+    auto heldFront = EExtractArchive::create();
+    heldFront->setDelegate(held);
+    ASSERT_EQ(heldFront->ExtractArchive(QString::fromStdString((dir / "held").string()), {archive}),
+              EJobStart::Started);
+    const bool told = held->waits.WaitFor(1);
+    const std::vector<KQuestionWait> whileAsked = held->waits.Waits();
+    question.Open();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(whileAsked, (std::vector<KQuestionWait>{KQuestionWait::Waiting}))
+        << "no end of the wait while the question is open";
+
+    EXPECT_EQ(held->progress.WaitForOutcomes(1).back(), 100.0);
+    EXPECT_EQ(asking->progress.WaitForOutcomes(1).back(), 100.0);
+    WaitUntilReleased([&] { return heldFront->caller() == nullptr; });
+    WaitUntilReleased([&] { return askingFront->caller() == nullptr; });
+    EXPECT_EQ(held->waits.Waits(),
+              (std::vector<KQuestionWait>{KQuestionWait::Waiting, KQuestionWait::Over}));
+    EXPECT_TRUE(asking->waits.Waits().empty());
+    EXPECT_EQ(ReadFile(dir / "held" / "a.txt"), "new");
+    EXPECT_EQ(ReadFile(dir / "asking" / "a.txt"), "new");
 }
 
 // A test through the front the windows use: each damaged entry reaches the delegate before the

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ElidedLabel.h"
 #include "FileManagerViewController.h"
 #include "PageTestSupport.h"
 #include "PasswordExtractDialog.h"
@@ -361,11 +362,14 @@ TEST_F(PreviewPageTest, AnEncryptedEntryAsksForItsPassword) {
     const struct {
         const char* name;
         QString typed; // empty: the prompt is closed
+        // Typed in the prompt that says the password was wrong; empty: it is closed.
+        std::optional<QString> retyped;
         bool shown;
     } cases[] = {
-        {"answered", "right", true},
-        {"closed", "", false},
-        {"wrong", "wrong", false},
+        {"answered", "right", std::nullopt, true},
+        {"closed", "", std::nullopt, false},
+        {"wrong", "wrong", QString(), false},
+        {"wrong, then right", "wrong", QString("right"), true},
     };
     ASSERT_TRUE(DropAndWait({Url(locked)}));
     PreviewOn();
@@ -381,6 +385,24 @@ TEST_F(PreviewPageTest, AnEncryptedEntryAsksForItsPassword) {
         } else {
             QTest::keyClicks(prompt->view()->passwordField(), c.typed);
             UserClick(prompt->view()->confirmButton());
+        }
+        if (c.retyped) {
+            const QString askedAgain =
+                Tr("PasswordExtractDialog", "压缩包“%1”的密码错误\n请重新输入密码")
+                    .arg("locked.7z");
+            PasswordExtractDialog* again = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                const QList<PasswordExtractDialog*> prompts =
+                    VisibleWindows<PasswordExtractDialog>();
+                again = prompts.isEmpty() ? nullptr : prompts.constFirst();
+                return again && again->view()->fileName()->text() == askedAgain;
+            }));
+            if (c.retyped->isEmpty()) {
+                again->close();
+            } else {
+                QTest::keyClicks(again->view()->passwordField(), *c.retyped);
+                UserClick(again->view()->confirmButton());
+            }
         }
         if (c.shown) {
             EXPECT_TRUE(ShowsText("secret text"));

@@ -432,23 +432,35 @@ TEST_F(ShellTest, EachOverwriteButtonReachesTheEngine) {
     }
 }
 
-// The right password extracts; a wrong one fails the archive saying so; Escape, like closing the
+// The right password extracts; a wrong one is asked again, the prompt saying so, until the right
+// one extracts or the third wrong one fails the archive, saying so once; Escape, like closing the
 // prompt, cancels it. Neither leaves anything of the archive behind.
 TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
     TempDir dir;
     WriteFile(dir / "secret" / "s.txt", "hidden words");
     const std::string name = "a-rather-long-name-archive-x.7z";
     ASSERT_EQ(Run7zz({"a", "-pSecret word", (dir / name).string(), (dir / "secret").string()}), 0);
-    // A wrong password fails each entry it locks: the report names them.
-    const QStringList wrong = {InLanguage("密码错误：", "Wrong password: ") + "secret/s.txt"};
+    const QString wrong = InLanguage(
+        "解压缩失败：“a-rather-long-name-archive-x.7z”\n密码错误\n出错的文件：secret/s.txt",
+        "Extraction failed: “a-rather-long-name-archive-x.7z”\nWrong password\n"
+        "File: secret/s.txt");
     const QString cancelled =
         InLanguage("解压缩：“a-rather-long-name-archive-x.7z”\n已取消",
                    "Extraction: “a-rather-long-name-archive-x.7z”\nCancelled");
+    const QString askedAgain = Tr("PasswordExtractDialog", "压缩包“%1”的密码错误\n请重新输入密码")
+                                   .arg(QString::fromStdString(name));
+    const auto type = [](const char* password) {
+        return [password](PasswordExtractDialog& prompt) {
+            QTest::keyClicks(prompt.view()->passwordField(), password);
+            QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
+        };
+    };
     const struct {
         const char* name;
         std::function<void(PasswordExtractDialog&)> answer;
+        // What is typed in each prompt that says the last password was wrong.
+        std::vector<const char*> retries;
         QString alert;
-        QStringList report;
     } cases[] = {
         {"right",
          [](PasswordExtractDialog& prompt) {
@@ -456,21 +468,17 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
              Screenshot(&prompt, "prompt_extract_password_typed");
              QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
          },
-         QString(),
-         {}},
-        {"wrong",
-         [](PasswordExtractDialog& prompt) {
-             QTest::keyClicks(prompt.view()->passwordField(), "guess");
-             QTest::mouseClick(prompt.view()->confirmButton(), Qt::LeftButton);
-         },
-         QString(), wrong},
+         {},
+         QString()},
+        {"wrong, then right", type("guess"), {"Secret word"}, QString()},
+        {"wrong three times", type("guess"), {"again", "never"}, wrong},
         {"escaped",
          [](PasswordExtractDialog& prompt) {
              QTest::keyClick(prompt.view()->passwordField(), Qt::Key_Escape);
          },
-         cancelled,
-         {}},
-        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, cancelled, {}},
+         {},
+         cancelled},
+        {"closed", [](PasswordExtractDialog& prompt) { prompt.close(); }, {}, cancelled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,18 +494,18 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
             << "a name that fits is shown whole";
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         c.answer(*prompt);
-        if (!c.report.isEmpty()) {
-            ASSERT_TRUE(WaitFor([&] { return dialog->view()->isShowingReport(); }));
-            EXPECT_EQ(dialog->view()->messageLabel()->text(),
-                      InLanguage("“a-rather-long-name-archive-x.7z”：密码错误\n出错的文件：1 个",
-                                 "“a-rather-long-name-archive-x.7z”: Wrong password\n"
-                                 "Files that failed: 1"));
-            EXPECT_EQ(ReportLines(*dialog->view()), c.report);
-            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
-            dialog->view()->closeButton()->click();
-            ASSERT_TRUE(WaitGone(dialog));
-            EXPECT_FALSE(fs::exists(destination)) << "nothing half-written, no empty folder";
-            continue;
+        for (const char* retry : c.retries) {
+            PasswordExtractDialog* again = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                const QList<PasswordExtractDialog*> prompts =
+                    VisibleWindows<PasswordExtractDialog>();
+                again = prompts.isEmpty() ? nullptr : prompts.constFirst();
+                return again && again->view()->fileName()->text() == askedAgain;
+            }));
+            EXPECT_EQ(again->parentWidget(), dialog.data()) << "asked again in the same window";
+            if (std::string(retry) == "again")
+                Screenshot(again, "prompt_extract_password_wrong");
+            type(retry)(*again);
         }
         if (c.alert.isEmpty()) {
             ASSERT_TRUE(WaitGone(dialog));
@@ -508,6 +516,7 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
         QorAlert* alert = WaitForWindow<QorAlert>();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->text(), c.alert);
+        EXPECT_TRUE(VisibleWindows<PasswordExtractDialog>().isEmpty()) << "no fourth question";
         ASSERT_TRUE(WaitGone(dialog));
         if (std::string(c.name) == "escaped")
             Screenshot(alert, "alert_extract_cancelled");
@@ -784,6 +793,56 @@ TEST_F(ShellTest, AQuestionInOneWindowHoldsNoOtherWindow) {
     QTest::mouseClick(ButtonWithText(alert, Tr("ProgressDialog", "全部替换")), Qt::LeftButton);
     ASSERT_TRUE(WaitGone(asking));
     EXPECT_EQ(ReadFile(dir / "asking" / "a.txt"), "new a");
+}
+
+// A window held behind another window's question says so in place of its speed and time, even
+// before its first progress, and goes on to its end once the question is answered; a wait that
+// is over gives the figures back as they were.
+TEST_F(ShellTest, AWindowHeldBehindAnotherWindowsQuestionSaysSo) {
+    TempDir dir;
+    WriteFile(dir / "new.zip", MakeZip({{"a.txt", "new a"}}));
+    WriteFile(dir / "asking" / "a.txt", "old a");
+    WriteFile(dir / "held.zip", MakeZip({{"b.txt", "new b"}}));
+    const QString waiting = Tr("ProgressView", "正在等待另一个窗口中的问题");
+    QPointer<ProgressDialog> asking = NewProgress(Kind::Extraction);
+    asking->StartDecompress(Q(dir / "asking"), {Q(dir / "new.zip")});
+    QMessageBox* alert = WaitForOverwriteAlert(asking);
+    ASSERT_TRUE(alert);
+
+    QPointer<ProgressDialog> held = NewProgress(Kind::Extraction);
+    held->StartDecompress(Q(dir / "held"), {Q(dir / "held.zip")});
+    ASSERT_TRUE(WaitFor([&] {
+        return held && held->isVisible() && held->view()->subTitleLabel()->text() == waiting;
+    }));
+    EXPECT_FALSE(held->view()->speedLabel()->isVisible());
+    EXPECT_FALSE(held->view()->remainTimeLabel()->isVisible());
+    Screenshot(held, "progress_extract_waiting");
+    EXPECT_NE(asking->view()->subTitleLabel()->text(), waiting) << "the asking window waits not";
+
+    QTest::mouseClick(ButtonWithText(alert, Tr("ProgressDialog", "全部替换")), Qt::LeftButton);
+    ASSERT_TRUE(WaitGone(held)) << "the held window went on to its end";
+    ASSERT_TRUE(WaitGone(asking));
+    EXPECT_EQ(ReadFile(dir / "held" / "b.txt"), "new b");
+    EXPECT_EQ(ReadFile(dir / "asking" / "a.txt"), "new a");
+
+    QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction);
+    ProgressView& view = *dialog->view();
+    const QString speed = EExtractArchive::SpeedText(300 * 1024);
+    const QString remain = EExtractArchive::RemainText(7);
+    dialog->NotifyProgress(20.0, speed, remain);
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }));
+    const QString running = view.subTitleLabel()->text();
+    dialog->NotifyQuestionWait(KQuestionWait::Waiting);
+    EXPECT_EQ(view.subTitleLabel()->text(), waiting);
+    EXPECT_FALSE(view.speedLabel()->isVisible());
+    dialog->NotifyQuestionWait(KQuestionWait::Over);
+    EXPECT_EQ(view.subTitleLabel()->text(), running);
+    EXPECT_TRUE(view.speedLabel()->isVisible());
+    EXPECT_TRUE(view.remainTimeLabel()->isVisible());
+    EXPECT_EQ(view.speedLabel()->text(), speed);
+    EXPECT_EQ(view.remainTimeLabel()->text(), remain);
+    dialog->closeDialog();
+    EXPECT_TRUE(WaitGone(dialog));
 }
 
 // The outcome alone ends the window: the engine's 100% before its last checks is progress, and
