@@ -937,6 +937,22 @@ Enter the password to continue.</translation>
         <source>解压完成，但有问题</source>
         <translation>Extracted, with problems</translation>
     </message>
+    <message>
+        <source>停止压缩？</source>
+        <translation>Stop compressing?</translation>
+    </message>
+    <message>
+        <source>停止解压缩？</source>
+        <translation>Stop extracting?</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeReport</name>
@@ -998,6 +1014,14 @@ Enter the password to continue.</translation>
     <message>
         <source>暂停此操作</source>
         <translation>Pause the operation</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消此操作</source>
+        <translation>Cancel the operation</translation>
     </message>
 </context>
 <context>

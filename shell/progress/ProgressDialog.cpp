@@ -1,9 +1,11 @@
 #include "ProgressDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -83,6 +85,76 @@ void ProgressDialog::windowDidLoad() {
     connect(m_view->confirmButton(), &QPushButton::clicked, this,
             &ProgressDialog::confirmButtonClicked);
     connect(m_view->closeButton(), &QPushButton::clicked, this, &ProgressDialog::closeDialog);
+    connect(m_view->cancelButton(), &QPushButton::clicked, this,
+            &ProgressDialog::cancelButtonClicked);
+}
+
+bool ProgressDialog::isRunning() const {
+    return (m_compress || m_decompress) && !m_ended;
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && isRunning()) {
+        event->ignore();
+        askToStop();
+        return;
+    }
+    BaseWindowController::closeEvent(event);
+}
+
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && isRunning()) {
+        event->accept();
+        askToStop();
+        return;
+    }
+    BaseWindowController::keyPressEvent(event);
+}
+
+void ProgressDialog::cancelButtonClicked() {
+    if (isRunning())
+        askToStop();
+    else
+        close();
+}
+
+void ProgressDialog::askToStop() {
+    if (m_stopQuestion) {
+        m_stopQuestion->raise();
+        m_stopQuestion->activateWindow();
+        return;
+    }
+    auto* question = new AlertBox(this, this);
+    question->setObjectName(QStringLiteral("stopQuestion"));
+    question->setWindowTitle(windowTitle());
+    question->setIcon(QMessageBox::Question);
+    question->setText(m_dialogType == DialogType::Compression ? tr("停止压缩？")
+                                                              : tr("停止解压缩？"));
+    QPushButton* stop = question->addButton(tr("停止"), QMessageBox::DestructiveRole);
+    // Going on is what a stray key must give: an hour of work is not thrown away by Enter.
+    QPushButton* goOn = question->addButton(tr("继续"), QMessageBox::RejectRole);
+    question->setDefaultButton(goOn);
+    question->setEscapeButton(goOn);
+    question->setWindowModality(Qt::WindowModal);
+    // However it is answered: Escape only hides a message box.
+    connect(question, &QMessageBox::finished, question, &QObject::deleteLater);
+    connect(question, &QMessageBox::finished, this, [this, question, stop] {
+        if (question->clickedButton() != stop)
+            return;
+        qCInfo(lcProgress) << "stop confirmed: closing the window stops the operation";
+        close();
+    });
+    m_stopQuestion = question;
+    question->open();
+}
+
+void ProgressDialog::dismissStopQuestion() {
+    if (!m_stopQuestion)
+        return;
+    // The operation ended on its own: the question has nothing left to decide.
+    disconnect(m_stopQuestion, nullptr, this, nullptr);
+    m_stopQuestion->close();
+    m_stopQuestion->deleteLater();
 }
 
 void ProgressDialog::placeWindow() {
@@ -218,6 +290,7 @@ void ProgressDialog::NotifyProgress(double percent, const QString& speed, const 
 void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
     if (std::exchange(m_ended, true))
         return;
+    dismissStopQuestion();
     switch (outcome.kind) {
     case KOutcome::Succeeded:
         succeeded();

@@ -1,8 +1,10 @@
 // The progress window driven as a user drives it: compressions and extractions to success and to
 // failure, the overwrite alert answered by each of its buttons, the password prompt answered and
 // closed, pause and resume, pause then close, the names of archive and destination, the
-// keyboard, a question in one window while another window finishes, and the report at the end
-// of a run that went on past failed entries, archive problems or unreadable sources.
+// keyboard, a question in one window while another window finishes, the report at the end of a
+// run that went on past failed entries, archive problems or unreadable sources, and the question
+// before a running job is stopped.
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
@@ -844,6 +847,174 @@ TEST_F(ShellTest, EachOutcomeEndsTheWindowItsOwnWay) {
             EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(destination)); }));
         else
             EXPECT_FALSE(OpenedFolders().contains(Q(destination)));
+    }
+}
+
+// The ways a user asks a running job to end.
+enum class StopWay { Close, Escape, Cancel };
+
+const char* NameOf(StopWay way) {
+    switch (way) {
+    case StopWay::Close:
+        return "close";
+    case StopWay::Escape:
+        return "Escape";
+    case StopWay::Cancel:
+        return "cancel";
+    }
+    return "";
+}
+
+void AskToStop(ProgressDialog& dialog, StopWay way) {
+    switch (way) {
+    case StopWay::Close: {
+        // At the window, as the window system hands on the window manager's close button.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+        return;
+    }
+    case StopWay::Escape:
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        return;
+    case StopWay::Cancel:
+        dialog.view()->cancelButton()->click();
+        return;
+    }
+}
+
+// The stop question of the window once it is on screen; null when there is none.
+QMessageBox* WaitForStopQuestion(const QPointer<ProgressDialog>& dialog) {
+    WaitFor(
+        [&] { return !dialog || (dialog->stopQuestion() && dialog->stopQuestion()->isVisible()); });
+    return dialog ? dialog->stopQuestion() : nullptr;
+}
+
+// A job long enough to be caught running: a compression of the folder, or an extraction of an
+// archive of it.
+struct RunningJob {
+    Kind type;
+    const char* question;
+    std::function<void(ProgressDialog&)> start;
+    fs::path output;
+};
+
+std::vector<RunningJob> RunningJobs(const TempDir& dir, size_t size) {
+    WriteFile(dir / "in" / "big.bin", RandomBytes(size, 12));
+    if (!fs::exists(dir / "big.7z")) {
+        EXPECT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in").string()}), 0);
+    }
+    return {
+        {Kind::Compression, "停止压缩？",
+         [&dir](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out.zip"), {Q(dir / "in")}, QString());
+         },
+         dir / "out.zip"},
+        {Kind::Extraction, "停止解压缩？",
+         [&dir](ProgressDialog& d) { d.StartDecompress(Q(dir / "out"), {Q(dir / "big.7z")}); },
+         dir / "out" / "in" / "big.bin"},
+    };
+}
+
+// Closing the window, Escape and the cancel button ask before a running job is stopped; "继续",
+// or Escape on the question, leaves the job as it was, paused here; "停止" ends it as closing did.
+TEST_F(ShellTest, ClosingEscapeOrCancelAskBeforeStoppingARunningJob) {
+    TempDir dir;
+    const std::vector<RunningJob> jobs = RunningJobs(dir, 16 << 20);
+    const std::function<void(QMessageBox&)> goOnAnswers[] = {
+        [](QMessageBox& q) { UserClick(ButtonWithText(&q, Tr("ProgressDialog", "继续"))); },
+        [](QMessageBox& q) { QTest::keyClick(&q, Qt::Key_Escape); },
+    };
+    for (const RunningJob& job : jobs) {
+        for (StopWay way : {StopWay::Close, StopWay::Escape, StopWay::Cancel}) {
+            SCOPED_TRACE(std::string(job.question) + " " + NameOf(way));
+            QPointer<ProgressDialog> dialog = NewProgress(job.type);
+            job.start(*dialog);
+            dialog->view()->confirmButton()->click();
+            ASSERT_TRUE(WaitFor([&] { return dialog && dialog->isVisible(); }));
+            EXPECT_EQ(dialog->view()->cancelButton()->text(), Tr("ProgressView", "取消"));
+            EXPECT_EQ(AccessibleName(dialog->view()->cancelButton()),
+                      Tr("ProgressView", "取消此操作"));
+            for (const auto& goOn : goOnAnswers) {
+                AskToStop(*dialog, way);
+                QMessageBox* question = WaitForStopQuestion(dialog);
+                ASSERT_TRUE(question);
+                EXPECT_EQ(question->text(), Tr("ProgressDialog", job.question));
+                EXPECT_EQ(question->buttons().size(), 2);
+                EXPECT_TRUE(ButtonWithText(question, Tr("ProgressDialog", "停止")));
+                EXPECT_TRUE(dialog->view()->isPaused()) << "a paused job stays paused while asked";
+                if (way == StopWay::Cancel)
+                    Screenshot(question, job.type == Kind::Compression ? "question_stop_compress"
+                                                                       : "question_stop_extract");
+                goOn(*question);
+                EXPECT_TRUE(WaitFor([&] { return !dialog->stopQuestion(); }));
+                RunFor(100);
+                ASSERT_TRUE(dialog && dialog->isVisible()) << "the job goes on";
+                EXPECT_TRUE(dialog->view()->isPaused());
+                EXPECT_TRUE(dialog->view()->confirmButton()->isChecked());
+            }
+            AskToStop(*dialog, way);
+            QMessageBox* question = WaitForStopQuestion(dialog);
+            ASSERT_TRUE(question);
+            UserClick(ButtonWithText(question, Tr("ProgressDialog", "停止")));
+            ASSERT_TRUE(WaitGone(dialog));
+            // Draining returns only once the stopped worker has been joined.
+            CloseAllAndDrain();
+            EXPECT_FALSE(fs::exists(job.output)) << "stopped before its end";
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a stop reports nothing";
+            EXPECT_FALSE(OpenedFolders().contains(Q(dir.Path())));
+            EXPECT_FALSE(OpenedFolders().contains(Q(dir / "out")));
+        }
+    }
+}
+
+// "继续" leaves the job running to its end; a job that ends while the question is open takes the
+// question away and ends its window as it would have: a success opens the folder, a failure says
+// so.
+TEST_F(ShellTest, AJobGoesOnPastTheStopQuestionAndItsEndTakesTheQuestionAway) {
+    TempDir dir;
+    WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    std::vector<RunningJob> jobs = RunningJobs(dir, 4 << 20);
+    jobs.push_back({Kind::Extraction,
+                    "停止解压缩？",
+                    [&dir](ProgressDialog& d) {
+                        d.StartDecompress(Q(dir / "damaged"), {Q(dir / "damaged.zip")});
+                    },
+                    {}});
+    for (const RunningJob& job : jobs) {
+        for (bool answered : {true, false}) {
+            SCOPED_TRACE(Q(job.output.empty() ? "damaged" : job.output).toStdString() +
+                         (answered ? " answered" : " left open"));
+            fs::remove_all(dir / "out.zip");
+            fs::remove_all(dir / "out");
+            fs::remove(OpenedFile());
+            QPointer<ProgressDialog> dialog = NewProgress(job.type);
+            job.start(*dialog);
+            // Before the job can have ended: its outcome reaches the window through this thread.
+            dialog->view()->cancelButton()->click();
+            QPointer<QMessageBox> question = dialog->stopQuestion();
+            ASSERT_TRUE(question);
+            EXPECT_EQ(question->text(), Tr("ProgressDialog", job.question));
+            if (answered)
+                ButtonWithText(question, Tr("ProgressDialog", "继续"))->click();
+            if (job.output.empty()) {
+                QorAlert* alert = WaitForWindow<QorAlert>();
+                ASSERT_TRUE(alert);
+                EXPECT_EQ(alert->text(),
+                          InLanguage("解压缩失败：“damaged.zip”\n压缩包已损坏",
+                                     "Extraction failed: “damaged.zip”\nThe archive is damaged"));
+                PressOk(alert);
+            }
+            ASSERT_TRUE(WaitGone(dialog));
+            EXPECT_TRUE(question.isNull()) << "the question went with the job";
+            if (job.output.empty())
+                continue;
+            EXPECT_TRUE(fs::is_regular_file(job.output)) << "the job ran to its end";
+            EXPECT_TRUE(WaitFor([&] {
+                return OpenedFolders().contains(
+                    Q(job.type == Kind::Compression ? dir.Path() : dir / "out"));
+            }));
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+        }
     }
 }
 
