@@ -978,6 +978,29 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>SuccessNotification</name>
+    <message>
+        <source>压缩完成：“%1”</source>
+        <translation>Compressed: “%1”</translation>
+    </message>
+    <message>
+        <source>压缩包已保存为 %1</source>
+        <translation>The archive was saved as %1</translation>
+    </message>
+    <message>
+        <source>解压完成：“%1”</source>
+        <translation>Extracted: “%1”</translation>
+    </message>
+    <message>
+        <source>文件已解压到 %1</source>
+        <translation>The files were extracted to %1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
     <name>ProgressView</name>
     <message>
         <source>出错的项目</source>

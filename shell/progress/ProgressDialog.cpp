@@ -19,11 +19,13 @@
 #include "AlertBox.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "IDesktopNotifier.h"
 #include "PasswordExtractDialog.h"
 #include "ProgressRelay.h"
 #include "ProgressView.h"
 #include "QorAlert.h"
 #include "SandBoxHelper.h"
+#include "SuccessNotification.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -310,12 +312,20 @@ void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
 
 void ProgressDialog::succeeded() {
     qCInfo(lcProgress) << "operation succeeded; output in" << m_currentOutPath;
-    if (m_autoOpenDirectory)
-        SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
+    if (!m_autoOpenDirectory || !SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath))
+        notifySuccess();
     if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
         closeDialog();
     else
         showSuccessReport();
+}
+
+void ProgressDialog::notifySuccess() {
+    if (m_dialogType == DialogType::Compression)
+        platform::desktopNotifier().Notify(SuccessNotification::compression(m_archivePath));
+    else if (m_dialogType == DialogType::Extraction)
+        platform::desktopNotifier().Notify(
+            SuccessNotification::extraction(m_archivePath, m_currentOutPath));
 }
 
 void ProgressDialog::failed(bool cancelled) {
@@ -384,6 +394,7 @@ void ProgressDialog::NotifyCurrentExtractOutPath(const QString& path, bool isMul
 }
 
 void ProgressDialog::showArchiveName(const QString& archivePath) {
+    m_archivePath = archivePath;
     setWindowTitle(QStringLiteral("%1 — Qorvex").arg(QFileInfo(archivePath).fileName()));
 }
 

@@ -102,6 +102,8 @@ private:
     void askToStop();
     void dismissStopQuestion();
     void succeeded();
+    // The desktop says it worked and where the output went, in place of the folder.
+    void notifySuccess();
     void failed(bool cancelled);
     QString failureText() const;
     void showSuccessReport();
@@ -112,12 +114,14 @@ private:
                           std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir, const QStringList& archives,
                          std::function<EJobStart(EExtractArchive&, const QString&)> start);
-    // The window's title names the archive at work.
+    // The window's title names the archive at work, as will the notice of its success.
     void showArchiveName(const QString& archivePath);
 
     DialogType m_dialogType = DialogType::Unset;
     bool m_autoOpenDirectory = false;
     QString m_currentOutPath;
+    // The archive at work: the one being written, or the one extracted last.
+    QString m_archivePath;
     // The archives of an extraction, and the next one the job will say it starts.
     QStringList m_archives;
     qsizetype m_nextArchive = 0;

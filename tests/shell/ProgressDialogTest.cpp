@@ -2,8 +2,9 @@
 // failure, the overwrite alert answered by each of its buttons, the password prompt answered and
 // closed, pause and resume, pause then close, the names of archive and destination, the
 // keyboard, a question in one window while another window finishes, the report at the end of a
-// run that went on past failed entries, archive problems or unreadable sources, and the question
-// before a running job is stopped.
+// run that went on past failed entries, archive problems or unreadable sources, the question
+// before a running job is stopped, and the desktop notification of a success whose folder is not
+// opened.
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -17,9 +18,12 @@
 #include <QTest>
 #include <QWindow>
 
+#include "DBusDesktopNotifier.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
 #include "ElidedLabel.h"
+#include "FakeNotificationService.h"
+#include "IDesktopNotifier.h"
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"
 #include "ProgressDialog.h"
@@ -34,9 +38,9 @@ namespace {
 
 using Kind = ProgressDialog::DialogType;
 
-ProgressDialog* NewProgress(Kind type) {
+ProgressDialog* NewProgress(Kind type, bool openFolder = true) {
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-    dialog->setDialogType(type, true);
+    dialog->setDialogType(type, openFolder);
     return dialog;
 }
 
@@ -1016,6 +1020,154 @@ TEST_F(ShellTest, AJobGoesOnPastTheStopQuestionAndItsEndTakesTheQuestionAway) {
             EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
         }
     }
+}
+
+// The notifier the progress windows use while it lives.
+class ScopedNotifier {
+public:
+    explicit ScopedNotifier(platform::IDesktopNotifier* notifier) {
+        platform::setDesktopNotifier(notifier);
+    }
+    ~ScopedNotifier() { platform::setDesktopNotifier(nullptr); }
+};
+
+// Writes down what the progress windows tell the desktop.
+class RecordingNotifier : public platform::IDesktopNotifier {
+public:
+    void Notify(const platform::DesktopNotification& notification) override {
+        sent.push_back(notification);
+    }
+
+    std::vector<platform::DesktopNotification> sent;
+};
+
+// A success whose folder is not opened is told on the desktop: the archive, where its files went,
+// and an action that opens that folder. A folder opened, or a failure, tells nothing there.
+TEST_F(ShellTest, ASuccessWithoutItsFolderOpenedIsToldOnTheDesktop) {
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"one.txt", "one"}}));
+    WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    WriteFile(dir / "files" / "f.txt", "f");
+    fs::create_directories(dir / "out");
+    const struct {
+        const char* name;
+        Kind type;
+        bool openFolder;
+        std::function<void(ProgressDialog&)> start;
+        QString summary;
+        QString body;
+        fs::path folder;
+    } cases[] = {
+        {"extraction", Kind::Extraction, false,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "a"), {Q(dir / "a.zip")}); },
+         InLanguage("解压完成：“a.zip”", "Extracted: “a.zip”"),
+         InLanguage("文件已解压到 ", "The files were extracted to ") + Q(dir / "a"), dir / "a"},
+        {"compression", Kind::Compression, false,
+         [&](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out" / "c"), {Q(dir / "files")}, QString());
+         },
+         InLanguage("压缩完成：“c.zip”", "Compressed: “c.zip”"),
+         InLanguage("压缩包已保存为 ", "The archive was saved as ") + Q(dir / "out" / "c.zip"),
+         dir / "out"},
+        {"folder opened", Kind::Extraction, true,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "b"), {Q(dir / "a.zip")}); }, QString(),
+         QString(), dir / "b"},
+        {"failed",
+         Kind::Extraction,
+         false,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "d"), {Q(dir / "damaged.zip")}); },
+         QString(),
+         QString(),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notifier;
+        const ScopedNotifier use(&notifier);
+        fs::remove(OpenedFile());
+        QPointer<ProgressDialog> dialog = NewProgress(c.type, c.openFolder);
+        c.start(*dialog);
+        if (c.folder.empty()) {
+            QorAlert* alert = WaitForWindow<QorAlert>();
+            ASSERT_TRUE(alert);
+            PressOk(alert);
+        }
+        ASSERT_TRUE(WaitGone(dialog));
+        if (c.summary.isEmpty()) {
+            EXPECT_TRUE(notifier.sent.empty());
+            if (!c.folder.empty()) {
+                EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(c.folder)); }));
+            }
+            continue;
+        }
+        ASSERT_EQ(notifier.sent.size(), 1u);
+        const platform::DesktopNotification& sent = notifier.sent.front();
+        EXPECT_EQ(sent.summary, c.summary);
+        EXPECT_EQ(sent.body, c.body);
+        EXPECT_EQ(sent.actionLabel, InLanguage("打开文件夹", "Open folder"));
+        RunFor(100);
+        EXPECT_TRUE(OpenedFolders().isEmpty()) << "nothing opened before the user asks";
+        ASSERT_TRUE(sent.action);
+        sent.action();
+        EXPECT_TRUE(WaitFor([&] { return OpenedFolders() == QStringList{Q(c.folder)}; }));
+    }
+}
+
+// The notification goes to the desktop's notification service over D-Bus, here one on a bus of
+// the test's own: the service is sent the archive and the folder with the action, and the action
+// the user takes there opens the folder, unless the notification was dismissed first. Without the
+// service, or without a bus, nothing is shown, nothing is said and the window ends as always.
+TEST_F(ShellTest, TheDesktopNotificationServiceIsToldAndItsActionOpensTheFolder) {
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    auto service = std::make_unique<FakeNotificationService>(bus.connect("service"));
+    ASSERT_TRUE(service->isRegistered());
+    platform::DBusDesktopNotifier notifier(bus.connect("qorvex"));
+    const ScopedNotifier use(&notifier);
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"one.txt", "one"}}));
+    fs::remove(OpenedFile());
+    const auto extract = [&](const fs::path& folder) {
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction, false);
+        dialog->StartDecompress(Q(folder), {Q(dir / "a.zip")});
+        EXPECT_TRUE(WaitGone(dialog));
+        EXPECT_EQ(ReadFile(folder / "one.txt"), "one");
+    };
+    const QString label = InLanguage("打开文件夹", "Open folder");
+    // A name the service may read as markup reaches the user as it is.
+    const fs::path first = dir / "a & <b>";
+    extract(first);
+    ASSERT_TRUE(WaitFor([&] { return service->sent().size() == 1; }));
+    const FakeNotificationService::Sent& sent = service->sent().front();
+    EXPECT_EQ(sent.appName, "Qorvex");
+    EXPECT_EQ(sent.summary, InLanguage("解压完成：“a.zip”", "Extracted: “a.zip”"));
+    EXPECT_EQ(sent.body, InLanguage("文件已解压到 ", "The files were extracted to ") +
+                             Q(dir / "a &amp; &lt;b&gt;"));
+    EXPECT_EQ(sent.actions, QStringList({"default", label, "open", label}));
+    EXPECT_EQ(sent.hints.value("desktop-entry").toString(), "qorvex");
+    EXPECT_EQ(sent.timeout, -1);
+    EXPECT_TRUE(OpenedFolders().isEmpty());
+    service->invokeAction(FakeNotificationService::idOf(0), "open");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders() == QStringList{Q(first)}; }));
+
+    const fs::path dismissed = dir / "dismissed";
+    const fs::path clicked = dir / "clicked";
+    extract(dismissed);
+    extract(clicked);
+    ASSERT_TRUE(WaitFor([&] { return service->sent().size() == 3; }));
+    service->dismiss(FakeNotificationService::idOf(1));
+    service->invokeAction(FakeNotificationService::idOf(1), "open");
+    // A click on the notification itself; the service says so after the two above.
+    service->invokeAction(FakeNotificationService::idOf(2), "default");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(clicked)); }));
+    EXPECT_EQ(OpenedFolders(), QStringList({Q(first), Q(clicked)}));
+
+    service.reset();
+    extract(dir / "no service");
+    platform::setDesktopNotifier(nullptr);
+    extract(dir / "no bus");
+    EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+    EXPECT_EQ(OpenedFolders(), QStringList({Q(first), Q(clicked)}));
 }
 
 } // namespace
