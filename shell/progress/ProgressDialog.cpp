@@ -46,6 +46,8 @@ constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
 }};
 // Wide enough for a path to read as one line in most cases.
 constexpr int kOverwriteAlertWidth = 460;
+// A two-word question deserves a real alert's width.
+constexpr int kStopQuestionWidth = 300;
 
 FailureMessage::Operation operation(ProgressDialog::DialogType type) {
     return type == ProgressDialog::DialogType::Compression ? FailureMessage::Operation::Compression
@@ -137,6 +139,10 @@ void ProgressDialog::askToStop() {
     QPushButton* goOn = question->addButton(tr("继续"), QMessageBox::RejectRole);
     question->setDefaultButton(goOn);
     question->setEscapeButton(goOn);
+    if (auto* grid = qobject_cast<QGridLayout*>(question->layout()))
+        grid->addItem(
+            new QSpacerItem(kStopQuestionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     question->setWindowModality(Qt::WindowModal);
     // However it is answered: Escape only hides a message box.
     connect(question, &QMessageBox::finished, question, &QObject::deleteLater);
