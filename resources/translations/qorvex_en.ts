@@ -955,6 +955,22 @@ Enter the password again.</translation>
         <source>解压完成，但有问题</source>
         <translation>Extracted, with problems</translation>
     </message>
+    <message>
+        <source>停止压缩？</source>
+        <translation>Stop compressing?</translation>
+    </message>
+    <message>
+        <source>停止解压缩？</source>
+        <translation>Stop extracting?</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeReport</name>
@@ -977,6 +993,29 @@ Enter the password again.</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SuccessNotification</name>
+    <message>
+        <source>压缩完成：“%1”</source>
+        <translation>Compressed: “%1”</translation>
+    </message>
+    <message>
+        <source>压缩包已保存为 %1</source>
+        <translation>The archive was saved as %1</translation>
+    </message>
+    <message>
+        <source>解压完成：“%1”</source>
+        <translation>Extracted: “%1”</translation>
+    </message>
+    <message>
+        <source>文件已解压到 %1</source>
+        <translation>The files were extracted to %1</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1059,14 @@ Enter the password again.</translation>
     <message>
         <source>暂停此操作</source>
         <translation>Pause the operation</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消此操作</source>
+        <translation>Cancel the operation</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,11 @@
 #include "ProgressDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -17,11 +19,13 @@
 #include "AlertBox.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
+#include "IDesktopNotifier.h"
 #include "PasswordExtractDialog.h"
 #include "ProgressRelay.h"
 #include "ProgressView.h"
 #include "QorAlert.h"
 #include "SandBoxHelper.h"
+#include "SuccessNotification.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -42,6 +46,8 @@ constexpr std::array<OverwriteChoice, 4> kOverwriteChoices = {{
 }};
 // Wide enough for a path to read as one line in most cases.
 constexpr int kOverwriteAlertWidth = 460;
+// A two-word question deserves a real alert's width.
+constexpr int kStopQuestionWidth = 300;
 
 FailureMessage::Operation operation(ProgressDialog::DialogType type) {
     return type == ProgressDialog::DialogType::Compression ? FailureMessage::Operation::Compression
@@ -83,6 +89,80 @@ void ProgressDialog::windowDidLoad() {
     connect(m_view->confirmButton(), &QPushButton::clicked, this,
             &ProgressDialog::confirmButtonClicked);
     connect(m_view->closeButton(), &QPushButton::clicked, this, &ProgressDialog::closeDialog);
+    connect(m_view->cancelButton(), &QPushButton::clicked, this,
+            &ProgressDialog::cancelButtonClicked);
+}
+
+bool ProgressDialog::isRunning() const {
+    return (m_compress || m_decompress) && !m_ended;
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && isRunning()) {
+        event->ignore();
+        askToStop();
+        return;
+    }
+    BaseWindowController::closeEvent(event);
+}
+
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && isRunning()) {
+        event->accept();
+        askToStop();
+        return;
+    }
+    BaseWindowController::keyPressEvent(event);
+}
+
+void ProgressDialog::cancelButtonClicked() {
+    if (isRunning())
+        askToStop();
+    else
+        close();
+}
+
+void ProgressDialog::askToStop() {
+    if (m_stopQuestion) {
+        m_stopQuestion->raise();
+        m_stopQuestion->activateWindow();
+        return;
+    }
+    auto* question = new AlertBox(this, this);
+    question->setObjectName(QStringLiteral("stopQuestion"));
+    question->setWindowTitle(windowTitle());
+    question->setIcon(QMessageBox::Question);
+    question->setText(m_dialogType == DialogType::Compression ? tr("停止压缩？")
+                                                              : tr("停止解压缩？"));
+    QPushButton* stop = question->addButton(tr("停止"), QMessageBox::DestructiveRole);
+    // Going on is what a stray key must give: an hour of work is not thrown away by Enter.
+    QPushButton* goOn = question->addButton(tr("继续"), QMessageBox::RejectRole);
+    question->setDefaultButton(goOn);
+    question->setEscapeButton(goOn);
+    if (auto* grid = qobject_cast<QGridLayout*>(question->layout()))
+        grid->addItem(
+            new QSpacerItem(kStopQuestionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    question->setWindowModality(Qt::WindowModal);
+    // However it is answered: Escape only hides a message box.
+    connect(question, &QMessageBox::finished, question, &QObject::deleteLater);
+    connect(question, &QMessageBox::finished, this, [this, question, stop] {
+        if (question->clickedButton() != stop)
+            return;
+        qCInfo(lcProgress) << "stop confirmed: closing the window stops the operation";
+        close();
+    });
+    m_stopQuestion = question;
+    question->open();
+}
+
+void ProgressDialog::dismissStopQuestion() {
+    if (!m_stopQuestion)
+        return;
+    // The operation ended on its own: the question has nothing left to decide.
+    disconnect(m_stopQuestion, nullptr, this, nullptr);
+    m_stopQuestion->close();
+    m_stopQuestion->deleteLater();
 }
 
 void ProgressDialog::placeWindow() {
@@ -222,6 +302,7 @@ void ProgressDialog::showOnFirstNotice() {
 void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
     if (std::exchange(m_ended, true))
         return;
+    dismissStopQuestion();
     switch (outcome.kind) {
     case KOutcome::Succeeded:
         succeeded();
@@ -241,12 +322,20 @@ void ProgressDialog::NotifyOutcome(const EJobOutcome& outcome) {
 
 void ProgressDialog::succeeded() {
     qCInfo(lcProgress) << "operation succeeded; output in" << m_currentOutPath;
-    if (m_autoOpenDirectory)
-        SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath);
+    if (!m_autoOpenDirectory || !SandBoxHelper::sharedInstance().openDirectory(m_currentOutPath))
+        notifySuccess();
     if (m_report.isEmpty() || m_dialogType == DialogType::Unset)
         closeDialog();
     else
         showSuccessReport();
+}
+
+void ProgressDialog::notifySuccess() {
+    if (m_dialogType == DialogType::Compression)
+        platform::desktopNotifier().Notify(SuccessNotification::compression(m_archivePath));
+    else if (m_dialogType == DialogType::Extraction)
+        platform::desktopNotifier().Notify(
+            SuccessNotification::extraction(m_archivePath, m_currentOutPath));
 }
 
 void ProgressDialog::failed(bool cancelled) {
@@ -315,6 +404,7 @@ void ProgressDialog::NotifyCurrentExtractOutPath(const QString& path, bool isMul
 }
 
 void ProgressDialog::showArchiveName(const QString& archivePath) {
+    m_archivePath = archivePath;
     setWindowTitle(QStringLiteral("%1 — Qorvex").arg(QFileInfo(archivePath).fileName()));
 }
 

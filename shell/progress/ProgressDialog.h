@@ -1,8 +1,11 @@
 // The window that accompanies one compression or extraction: it starts the front off the main
 // thread, shows its progress, pauses and resumes it, asks the user the engine's questions, and
-// at the end opens the output folder or says what failed. Closing it stops the operation.
+// at the end opens the output folder or says what failed. Closing it stops the operation; the user
+// closing it, Escape or its cancel button first ask whether to stop a running one.
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -82,19 +85,34 @@ public:
     void NotifyQuestionWait(KQuestionWait wait);
 
     void confirmButtonClicked(bool paused);
+    // A running operation goes on unless the user confirms the stop; any other closes at once.
+    void cancelButtonClicked();
+
+    // The question "stop?" while it is on screen.
+    QMessageBox* stopQuestion() const { return m_stopQuestion; }
 
 protected:
     void windowDidLoad() override;
     // One step down and to the right of the last progress window still open, the first one in
     // the middle of the screen.
     void placeWindow() override;
+    // The window manager's close and Escape ask like the cancel button; closing by the program
+    // (the end of the operation, the end of the application) does not.
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void resetData();
     // Only the first progress or wait shows the window: a later one never brings back a closed
     // window.
     void showOnFirstNotice();
+    bool isRunning() const;
+    // Window-modal, so that the other progress windows go on; the pause stays as it is.
+    void askToStop();
+    void dismissStopQuestion();
     void succeeded();
+    // The desktop says it worked and where the output went, in place of the folder.
+    void notifySuccess();
     void failed(bool cancelled);
     QString failureText() const;
     void showSuccessReport();
@@ -105,12 +123,14 @@ private:
                           std::function<void(ECompressArchive&)> start);
     void startExtraction(const QString& outDir, const QStringList& archives,
                          std::function<EJobStart(EExtractArchive&, const QString&)> start);
-    // The window's title names the archive at work.
+    // The window's title names the archive at work, as will the notice of its success.
     void showArchiveName(const QString& archivePath);
 
     DialogType m_dialogType = DialogType::Unset;
     bool m_autoOpenDirectory = false;
     QString m_currentOutPath;
+    // The archive at work: the one being written, or the one extracted last.
+    QString m_archivePath;
     // The archives of an extraction, and the next one the job will say it starts.
     QStringList m_archives;
     qsizetype m_nextArchive = 0;
@@ -127,6 +147,7 @@ private:
     // thread: stopping joins a worker that may be waiting for this thread.
     std::shared_ptr<platform::dispatch::SerialQueue> m_frontQueue;
     ProgressView* m_view;
+    QPointer<QMessageBox> m_stopQuestion;
     // When the window last appeared, counted over all progress windows: the cascade continues
     // from the latest.
     quint64 m_shownOrder = 0;

@@ -28,6 +28,7 @@ ProgressView::ProgressView(QWidget* parent)
     m_ui->progressIndicator->setAccessibleName(tr("进度"));
     m_ui->progressIndicator->setToolTip(tr("进度"));
     showPauseButton();
+    buildCancelButton();
     buildReportArea();
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -96,6 +97,17 @@ void ProgressView::showProgress(double percent, const QString& speed, const QStr
     }
 }
 
+void ProgressView::buildCancelButton() {
+    m_cancelButton = new QPushButton(tr("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setAccessibleName(tr("取消此操作"));
+    m_cancelButton->setToolTip(tr("取消此操作"));
+    m_cancelButton->setMinimumSize(m_ui->confirmButton->minimumSize());
+    m_cancelButton->setStyleSheet(m_ui->confirmButton->styleSheet());
+    m_ui->buttonLayout->addWidget(m_cancelButton);
+    setTabOrder(m_ui->confirmButton, m_cancelButton);
+}
+
 void ProgressView::buildReportArea() {
     m_messageLabel = new QLabel(this);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
@@ -131,7 +143,8 @@ void ProgressView::showReport(const QString& title, const QString& message,
     for (QWidget* widget :
          {static_cast<QWidget*>(m_ui->subTitleLabel), static_cast<QWidget*>(m_ui->progressLabel),
           static_cast<QWidget*>(m_ui->progressIndicator), static_cast<QWidget*>(m_ui->speedLabel),
-          static_cast<QWidget*>(m_ui->remainTimeLabel), static_cast<QWidget*>(m_ui->confirmButton)})
+          static_cast<QWidget*>(m_ui->remainTimeLabel), static_cast<QWidget*>(m_ui->confirmButton),
+          static_cast<QWidget*>(m_cancelButton)})
         widget->hide();
     // The line of speed and time is kept while running; a report has no use for it.
     for (QLabel* label : {m_ui->speedLabel, m_ui->remainTimeLabel}) {

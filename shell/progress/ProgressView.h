@@ -1,6 +1,6 @@
 // The content of a progress window: titles, the percentage, the bar, speed and remaining time,
-// and the pause toggle; at the end of an operation that did not go wholly well, in their place,
-// what went wrong, item by item, and a button to close.
+// the pause toggle and the cancel button; at the end of an operation that did not go wholly well,
+// in their place, what went wrong, item by item, and a button to close.
 #pragma once
 
 #include <QWidget>
@@ -30,6 +30,7 @@ public:
     QLabel* speedLabel() const;
     QLabel* remainTimeLabel() const;
     QPushButton* confirmButton() const;
+    QPushButton* cancelButton() const { return m_cancelButton; }
     QLabel* messageLabel() const { return m_messageLabel; }
     QListWidget* reportList() const { return m_reportList; }
     QPushButton* closeButton() const { return m_closeButton; }
@@ -58,6 +59,7 @@ public:
 private:
     void showSubtitle();
     void showPauseButton();
+    void buildCancelButton();
     void buildReportArea();
 
     std::unique_ptr<Ui::ProgressView> m_ui;
@@ -68,4 +70,5 @@ private:
     QLabel* m_messageLabel = nullptr;
     QListWidget* m_reportList = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

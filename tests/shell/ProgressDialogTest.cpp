@@ -1,8 +1,11 @@
 // The progress window driven as a user drives it: compressions and extractions to success and to
 // failure, the overwrite alert answered by each of its buttons, the password prompt answered and
 // closed, pause and resume, pause then close, the names of archive and destination, the
-// keyboard, a question in one window while another window finishes, and the report at the end
-// of a run that went on past failed entries, archive problems or unreadable sources.
+// keyboard, a question in one window while another window finishes, the report at the end of a
+// run that went on past failed entries, archive problems or unreadable sources, the question
+// before a running job is stopped, and the desktop notification of a success whose folder is not
+// opened.
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -13,10 +16,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
+#include "DBusDesktopNotifier.h"
 #include "ECompressArchive.h"
 #include "EExtractArchive.h"
 #include "ElidedLabel.h"
+#include "FakeNotificationService.h"
+#include "IDesktopNotifier.h"
 #include "PasswordExtractDialog.h"
 #include "PasswordExtractView.h"
 #include "ProgressDialog.h"
@@ -31,9 +38,9 @@ namespace {
 
 using Kind = ProgressDialog::DialogType;
 
-ProgressDialog* NewProgress(Kind type) {
+ProgressDialog* NewProgress(Kind type, bool openFolder = true) {
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
-    dialog->setDialogType(type, true);
+    dialog->setDialogType(type, openFolder);
     return dialog;
 }
 
@@ -904,6 +911,322 @@ TEST_F(ShellTest, EachOutcomeEndsTheWindowItsOwnWay) {
         else
             EXPECT_FALSE(OpenedFolders().contains(Q(destination)));
     }
+}
+
+// The ways a user asks a running job to end.
+enum class StopWay { Close, Escape, Cancel };
+
+const char* NameOf(StopWay way) {
+    switch (way) {
+    case StopWay::Close:
+        return "close";
+    case StopWay::Escape:
+        return "Escape";
+    case StopWay::Cancel:
+        return "cancel";
+    }
+    return "";
+}
+
+void AskToStop(ProgressDialog& dialog, StopWay way) {
+    switch (way) {
+    case StopWay::Close: {
+        // At the window, as the window system hands on the window manager's close button.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+        return;
+    }
+    case StopWay::Escape:
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        return;
+    case StopWay::Cancel:
+        dialog.view()->cancelButton()->click();
+        return;
+    }
+}
+
+// The stop question of the window once it is on screen; null when there is none.
+QMessageBox* WaitForStopQuestion(const QPointer<ProgressDialog>& dialog) {
+    WaitFor(
+        [&] { return !dialog || (dialog->stopQuestion() && dialog->stopQuestion()->isVisible()); });
+    return dialog ? dialog->stopQuestion() : nullptr;
+}
+
+// A job long enough to be caught running: a compression of the folder, or an extraction of an
+// archive of it.
+struct RunningJob {
+    Kind type;
+    const char* question;
+    std::function<void(ProgressDialog&)> start;
+    fs::path output;
+};
+
+std::vector<RunningJob> RunningJobs(const TempDir& dir, size_t size) {
+    WriteFile(dir / "in" / "big.bin", RandomBytes(size, 12));
+    if (!fs::exists(dir / "big.7z")) {
+        EXPECT_EQ(Run7zz({"a", "-mx0", (dir / "big.7z").string(), (dir / "in").string()}), 0);
+    }
+    return {
+        {Kind::Compression, "停止压缩？",
+         [&dir](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out.zip"), {Q(dir / "in")}, QString());
+         },
+         dir / "out.zip"},
+        {Kind::Extraction, "停止解压缩？",
+         [&dir](ProgressDialog& d) { d.StartDecompress(Q(dir / "out"), {Q(dir / "big.7z")}); },
+         dir / "out" / "in" / "big.bin"},
+    };
+}
+
+// Closing the window, Escape and the cancel button ask before a running job is stopped; "继续",
+// or Escape on the question, leaves the job as it was, paused here; "停止" ends it as closing did.
+TEST_F(ShellTest, ClosingEscapeOrCancelAskBeforeStoppingARunningJob) {
+    TempDir dir;
+    const std::vector<RunningJob> jobs = RunningJobs(dir, 16 << 20);
+    const std::function<void(QMessageBox&)> goOnAnswers[] = {
+        [](QMessageBox& q) { UserClick(ButtonWithText(&q, Tr("ProgressDialog", "继续"))); },
+        [](QMessageBox& q) { QTest::keyClick(&q, Qt::Key_Escape); },
+    };
+    for (const RunningJob& job : jobs) {
+        for (StopWay way : {StopWay::Close, StopWay::Escape, StopWay::Cancel}) {
+            SCOPED_TRACE(std::string(job.question) + " " + NameOf(way));
+            QPointer<ProgressDialog> dialog = NewProgress(job.type);
+            job.start(*dialog);
+            dialog->view()->confirmButton()->click();
+            ASSERT_TRUE(WaitFor([&] { return dialog && dialog->isVisible(); }));
+            EXPECT_EQ(dialog->view()->cancelButton()->text(), Tr("ProgressView", "取消"));
+            EXPECT_EQ(AccessibleName(dialog->view()->cancelButton()),
+                      Tr("ProgressView", "取消此操作"));
+            for (const auto& goOn : goOnAnswers) {
+                AskToStop(*dialog, way);
+                QMessageBox* question = WaitForStopQuestion(dialog);
+                ASSERT_TRUE(question);
+                EXPECT_EQ(question->text(), Tr("ProgressDialog", job.question));
+                EXPECT_EQ(question->buttons().size(), 2);
+                EXPECT_TRUE(ButtonWithText(question, Tr("ProgressDialog", "停止")));
+                EXPECT_TRUE(dialog->view()->isPaused()) << "a paused job stays paused while asked";
+                if (way == StopWay::Cancel)
+                    Screenshot(question, job.type == Kind::Compression ? "question_stop_compress"
+                                                                       : "question_stop_extract");
+                goOn(*question);
+                EXPECT_TRUE(WaitFor([&] { return !dialog->stopQuestion(); }));
+                RunFor(100);
+                ASSERT_TRUE(dialog && dialog->isVisible()) << "the job goes on";
+                EXPECT_TRUE(dialog->view()->isPaused());
+                EXPECT_TRUE(dialog->view()->confirmButton()->isChecked());
+            }
+            AskToStop(*dialog, way);
+            QMessageBox* question = WaitForStopQuestion(dialog);
+            ASSERT_TRUE(question);
+            UserClick(ButtonWithText(question, Tr("ProgressDialog", "停止")));
+            ASSERT_TRUE(WaitGone(dialog));
+            // Draining returns only once the stopped worker has been joined.
+            CloseAllAndDrain();
+            EXPECT_FALSE(fs::exists(job.output)) << "stopped before its end";
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty()) << "a stop reports nothing";
+            EXPECT_FALSE(OpenedFolders().contains(Q(dir.Path())));
+            EXPECT_FALSE(OpenedFolders().contains(Q(dir / "out")));
+        }
+    }
+}
+
+// "继续" leaves the job running to its end; a job that ends while the question is open takes the
+// question away and ends its window as it would have: a success opens the folder, a failure says
+// so.
+TEST_F(ShellTest, AJobGoesOnPastTheStopQuestionAndItsEndTakesTheQuestionAway) {
+    TempDir dir;
+    WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    std::vector<RunningJob> jobs = RunningJobs(dir, 4 << 20);
+    jobs.push_back({Kind::Extraction,
+                    "停止解压缩？",
+                    [&dir](ProgressDialog& d) {
+                        d.StartDecompress(Q(dir / "damaged"), {Q(dir / "damaged.zip")});
+                    },
+                    {}});
+    for (const RunningJob& job : jobs) {
+        for (bool answered : {true, false}) {
+            SCOPED_TRACE(Q(job.output.empty() ? "damaged" : job.output).toStdString() +
+                         (answered ? " answered" : " left open"));
+            fs::remove_all(dir / "out.zip");
+            fs::remove_all(dir / "out");
+            fs::remove(OpenedFile());
+            QPointer<ProgressDialog> dialog = NewProgress(job.type);
+            job.start(*dialog);
+            // Before the job can have ended: its outcome reaches the window through this thread.
+            dialog->view()->cancelButton()->click();
+            QPointer<QMessageBox> question = dialog->stopQuestion();
+            ASSERT_TRUE(question);
+            EXPECT_EQ(question->text(), Tr("ProgressDialog", job.question));
+            if (answered)
+                ButtonWithText(question, Tr("ProgressDialog", "继续"))->click();
+            if (job.output.empty()) {
+                QorAlert* alert = WaitForWindow<QorAlert>();
+                ASSERT_TRUE(alert);
+                EXPECT_EQ(alert->text(),
+                          InLanguage("解压缩失败：“damaged.zip”\n压缩包已损坏",
+                                     "Extraction failed: “damaged.zip”\nThe archive is damaged"));
+                PressOk(alert);
+            }
+            ASSERT_TRUE(WaitGone(dialog));
+            EXPECT_TRUE(question.isNull()) << "the question went with the job";
+            if (job.output.empty())
+                continue;
+            EXPECT_TRUE(fs::is_regular_file(job.output)) << "the job ran to its end";
+            EXPECT_TRUE(WaitFor([&] {
+                return OpenedFolders().contains(
+                    Q(job.type == Kind::Compression ? dir.Path() : dir / "out"));
+            }));
+            EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+        }
+    }
+}
+
+// The notifier the progress windows use while it lives.
+class ScopedNotifier {
+public:
+    explicit ScopedNotifier(platform::IDesktopNotifier* notifier) {
+        platform::setDesktopNotifier(notifier);
+    }
+    ~ScopedNotifier() { platform::setDesktopNotifier(nullptr); }
+};
+
+// Writes down what the progress windows tell the desktop.
+class RecordingNotifier : public platform::IDesktopNotifier {
+public:
+    void Notify(const platform::DesktopNotification& notification) override {
+        sent.push_back(notification);
+    }
+
+    std::vector<platform::DesktopNotification> sent;
+};
+
+// A success whose folder is not opened is told on the desktop: the archive, where its files went,
+// and an action that opens that folder. A folder opened, or a failure, tells nothing there.
+TEST_F(ShellTest, ASuccessWithoutItsFolderOpenedIsToldOnTheDesktop) {
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"one.txt", "one"}}));
+    WriteFile(dir / "damaged.zip", "PK\x03\x04" + RandomBytes(4000, 9));
+    WriteFile(dir / "files" / "f.txt", "f");
+    fs::create_directories(dir / "out");
+    const struct {
+        const char* name;
+        Kind type;
+        bool openFolder;
+        std::function<void(ProgressDialog&)> start;
+        QString summary;
+        QString body;
+        fs::path folder;
+    } cases[] = {
+        {"extraction", Kind::Extraction, false,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "a"), {Q(dir / "a.zip")}); },
+         InLanguage("解压完成：“a.zip”", "Extracted: “a.zip”"),
+         InLanguage("文件已解压到 ", "The files were extracted to ") + Q(dir / "a"), dir / "a"},
+        {"compression", Kind::Compression, false,
+         [&](ProgressDialog& d) {
+             d.StartCompressFaster(Q(dir / "out" / "c"), {Q(dir / "files")}, QString());
+         },
+         InLanguage("压缩完成：“c.zip”", "Compressed: “c.zip”"),
+         InLanguage("压缩包已保存为 ", "The archive was saved as ") + Q(dir / "out" / "c.zip"),
+         dir / "out"},
+        {"folder opened", Kind::Extraction, true,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "b"), {Q(dir / "a.zip")}); }, QString(),
+         QString(), dir / "b"},
+        {"failed",
+         Kind::Extraction,
+         false,
+         [&](ProgressDialog& d) { d.StartDecompress(Q(dir / "d"), {Q(dir / "damaged.zip")}); },
+         QString(),
+         QString(),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notifier;
+        const ScopedNotifier use(&notifier);
+        fs::remove(OpenedFile());
+        QPointer<ProgressDialog> dialog = NewProgress(c.type, c.openFolder);
+        c.start(*dialog);
+        if (c.folder.empty()) {
+            QorAlert* alert = WaitForWindow<QorAlert>();
+            ASSERT_TRUE(alert);
+            PressOk(alert);
+        }
+        ASSERT_TRUE(WaitGone(dialog));
+        if (c.summary.isEmpty()) {
+            EXPECT_TRUE(notifier.sent.empty());
+            if (!c.folder.empty()) {
+                EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(c.folder)); }));
+            }
+            continue;
+        }
+        ASSERT_EQ(notifier.sent.size(), 1u);
+        const platform::DesktopNotification& sent = notifier.sent.front();
+        EXPECT_EQ(sent.summary, c.summary);
+        EXPECT_EQ(sent.body, c.body);
+        EXPECT_EQ(sent.actionLabel, InLanguage("打开文件夹", "Open folder"));
+        RunFor(100);
+        EXPECT_TRUE(OpenedFolders().isEmpty()) << "nothing opened before the user asks";
+        ASSERT_TRUE(sent.action);
+        sent.action();
+        EXPECT_TRUE(WaitFor([&] { return OpenedFolders() == QStringList{Q(c.folder)}; }));
+    }
+}
+
+// The notification goes to the desktop's notification service over D-Bus, here one on a bus of
+// the test's own: the service is sent the archive and the folder with the action, and the action
+// the user takes there opens the folder, unless the notification was dismissed first. Without the
+// service, or without a bus, nothing is shown, nothing is said and the window ends as always.
+TEST_F(ShellTest, TheDesktopNotificationServiceIsToldAndItsActionOpensTheFolder) {
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    auto service = std::make_unique<FakeNotificationService>(bus.connect("service"));
+    ASSERT_TRUE(service->isRegistered());
+    platform::DBusDesktopNotifier notifier(bus.connect("qorvex"));
+    const ScopedNotifier use(&notifier);
+    TempDir dir;
+    WriteFile(dir / "a.zip", MakeZip({{"one.txt", "one"}}));
+    fs::remove(OpenedFile());
+    const auto extract = [&](const fs::path& folder) {
+        QPointer<ProgressDialog> dialog = NewProgress(Kind::Extraction, false);
+        dialog->StartDecompress(Q(folder), {Q(dir / "a.zip")});
+        EXPECT_TRUE(WaitGone(dialog));
+        EXPECT_EQ(ReadFile(folder / "one.txt"), "one");
+    };
+    const QString label = InLanguage("打开文件夹", "Open folder");
+    // A name the service may read as markup reaches the user as it is.
+    const fs::path first = dir / "a & <b>";
+    extract(first);
+    ASSERT_TRUE(WaitFor([&] { return service->sent().size() == 1; }));
+    const FakeNotificationService::Sent& sent = service->sent().front();
+    EXPECT_EQ(sent.appName, "Qorvex");
+    EXPECT_EQ(sent.summary, InLanguage("解压完成：“a.zip”", "Extracted: “a.zip”"));
+    EXPECT_EQ(sent.body, InLanguage("文件已解压到 ", "The files were extracted to ") +
+                             Q(dir / "a &amp; &lt;b&gt;"));
+    EXPECT_EQ(sent.actions, QStringList({"default", label, "open", label}));
+    EXPECT_EQ(sent.hints.value("desktop-entry").toString(), "qorvex");
+    EXPECT_EQ(sent.timeout, -1);
+    EXPECT_TRUE(OpenedFolders().isEmpty());
+    service->invokeAction(FakeNotificationService::idOf(0), "open");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders() == QStringList{Q(first)}; }));
+
+    const fs::path dismissed = dir / "dismissed";
+    const fs::path clicked = dir / "clicked";
+    extract(dismissed);
+    extract(clicked);
+    ASSERT_TRUE(WaitFor([&] { return service->sent().size() == 3; }));
+    service->dismiss(FakeNotificationService::idOf(1));
+    service->invokeAction(FakeNotificationService::idOf(1), "open");
+    // A click on the notification itself; the service says so after the two above.
+    service->invokeAction(FakeNotificationService::idOf(2), "default");
+    EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(clicked)); }));
+    EXPECT_EQ(OpenedFolders(), QStringList({Q(first), Q(clicked)}));
+
+    service.reset();
+    extract(dir / "no service");
+    platform::setDesktopNotifier(nullptr);
+    extract(dir / "no bus");
+    EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
+    EXPECT_EQ(OpenedFolders(), QStringList({Q(first), Q(clicked)}));
 }
 
 } // namespace
