@@ -41,6 +41,7 @@ public:
     // While a tar is read from a compressed stream the engine counts the tar's bytes, whose total
     // nobody knows beforehand: the job's progress is then the stream's compressed bytes.
     void CountPackedBytes(const KStreamFeed* feed, uint64_t total);
+    const std::wstring& DroppedRoot() const { return m_strDroppedRoot; }
     // A problem of the open archive the engine's flags do not carry; told once, like the others.
     void ReportProblem(KArchiveProblem problem);
 

@@ -573,6 +573,51 @@ TEST_F(ExtractJob, ATopFolderIsNotMadeTwiceFromA7zEither) {
     ExpectOutcomes(front->log.Percents(), 1, 0);
 }
 
+// A tar read from a compressed stream is written before anyone knows what it holds: its top
+// folder is lifted out afterwards, only from a destination made for it that holds nothing else.
+TEST_F(ExtractJob, ATopFolderIsLiftedOutOfACompressedTar) {
+    using Tree = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::vector<TarMember> members;
+        bool destinationThere;
+        Tree tree;
+    } cases[] = {
+        {"every entry below it",
+         {{"项目文件/", "", '5', ""}, {"项目文件/a.txt", "a", '0', ""}},
+         false,
+         {"a.txt"}},
+        {"an entry beside it",
+         {{"项目文件/a.txt", "a", '0', ""}, {"b.txt", "b", '0', ""}},
+         false,
+         {"b.txt", "项目文件", "项目文件/a.txt"}},
+        {"a destination that was there",
+         {{"项目文件/a.txt", "a", '0', ""}},
+         true,
+         {"项目文件", "项目文件/a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tar = dir / (std::string(c.name) + ".tar");
+        WriteFile(tar, MakeTar(c.members));
+        const fs::path archive = dir / (std::string(c.name) + ".tar.gz");
+        ASSERT_EQ(Run7zz({"a", "-tgzip", archive.string(), tar.string()}), 0);
+        const fs::path parent = dir / "out" / c.name;
+        const fs::path out = parent / "dest";
+        if (c.destinationThere)
+            fs::create_directories(out);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            extracting, W(out), std::vector<std::wstring>{W(archive)}, std::vector<std::wstring>{});
+        job->DropRootFolder(L"项目文件");
+        EXPECT_TRUE(job->Start());
+        job.reset();
+        EXPECT_EQ(TreeOf(out), c.tree);
+        EXPECT_EQ(TreeOf(parent).size(), c.tree.size() + 1) << "nothing left beside it";
+        ExpectOutcomes(extracting->log.Percents(), 1, 0);
+    }
+}
+
 TEST(EntryOutput, TheEnginesPathOnlyForPathsItWritesAsTheyStand) {
     const struct {
         const char* entry;

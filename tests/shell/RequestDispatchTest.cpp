@@ -133,9 +133,10 @@ TEST_F(RequestTest, ExtractHereNeverMergesIntoAFolderThatIsThere) {
     for (const char* archive : {"加密.7z", "加密.zip"})
         ASSERT_EQ(
             Run7zz({"a", "-pp", (dir / archive).string(), (dir / "src" / "加密.txt").string()}), 0);
-    // A gzip holding a tar is extracted through to the tar's file, in a folder named after the
-    // archive less ".tar.gz".
-    ASSERT_EQ(Run7zz({"a", (dir / "归档.tar").string(), (dir / "src" / "加密.txt").string()}), 0);
+    // A gzip holding a tar is extracted through to the tar's files, in a folder named after the
+    // archive less ".tar.gz", which the tar's own top folder of that name does not double.
+    WriteFile(dir / "src" / "归档" / "说明.txt", "notes");
+    ASSERT_EQ(Run7zz({"a", (dir / "归档.tar").string(), "归档"}, dir / "src"), 0);
     ASSERT_EQ(Run7zz({"a", (dir / "归档.tar.gz").string(), (dir / "归档.tar").string()}), 0);
     const fs::path out = dir / "out";
     WriteFile(out / "项目文件" / "旧.txt", "old");
@@ -157,7 +158,7 @@ TEST_F(RequestTest, ExtractHereNeverMergesIntoAFolderThatIsThere) {
               (std::vector<std::string>{"docs", "docs/说明.txt", "新.txt"}));
     EXPECT_EQ(TreeOf(out / "加密"), std::vector<std::string>{"加密.txt"});
     EXPECT_EQ(TreeOf(out / "加密 1"), std::vector<std::string>{"加密.txt"});
-    EXPECT_EQ(TreeOf(out / "归档"), std::vector<std::string>{"加密.txt"});
+    EXPECT_EQ(TreeOf(out / "归档"), std::vector<std::string>{"说明.txt"});
     for (const char* folder : {"项目文件 1", "加密", "加密 1", "归档"})
         EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(out / folder)); })) << folder;
 }
