@@ -8,6 +8,7 @@
 namespace {
 
 const QString kTar = QStringLiteral(".tar");
+const QString kApp = QStringLiteral(".app");
 
 QString withoutLastExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -19,8 +20,14 @@ QString withoutLastExtension(const QString& name) {
 QString ExtractFolder::nameOf(const QString& archive) {
     const QString name = QFileInfo(archive).fileName();
     const QString base = withoutLastExtension(name);
-    if (base != name && base.endsWith(kTar, Qt::CaseInsensitive) && base.size() > kTar.size())
+    if (base == name)
+        return base;
+    if (base.endsWith(kTar, Qt::CaseInsensitive) && base.size() > kTar.size())
         return base.left(base.size() - kTar.size());
+    // The progress window takes ".app" off its destination; the free name must be the one it
+    // writes into.
+    if (base.endsWith(kApp) && base.size() > kApp.size())
+        return base.left(base.size() - kApp.size());
     return base;
 }
 

@@ -10,7 +10,8 @@ public:
     ExtractFolder() = delete;
 
     // The archive's file name less its extension; a compressed tar loses its ".tar" too
-    // (a.tar.gz and a.tgz both give "a"). A leading dot starts no extension.
+    // (a.tar.gz and a.tgz both give "a"), a zipped application its ".app" (Foo.app.zip gives
+    // "Foo"). A leading dot starts no extension.
     static QString nameOf(const QString& archive);
     // The folder named after the archive in `folder`, or the first free name after it by the
     // numbering compress-here uses; the paths in `chosen`, picked for other archives of the same

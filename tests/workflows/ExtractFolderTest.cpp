@@ -29,7 +29,7 @@ TEST(ExtractFolder, IsNamedAfterTheArchiveLessItsExtensions) {
         {"/x/A.TAR.GZ", "A"},
         {"/x/release.v2.zip", "release.v2"},
         {"/x/release.v2.tar.gz", "release.v2"},
-        {"/x/Foo.app.zip", "Foo.app"},
+        {"/x/Foo.app.zip", "Foo"},
         {"/x/disk.img.gz", "disk.img"},
         {"/x/.tar.gz", ".tar"},
         {"/x/.hidden", ".hidden"},
@@ -61,6 +61,7 @@ TEST(ExtractFolder, TakesAFreeNameBesideWhatIsThere) {
         {"a file of its name", {"notes"}, {}, {}, "notes.zip", "notes 1"},
         {"a file of a dotted name", {"v1.2"}, {}, {}, "v1.2.zip", "v1.2 1"},
         {"a compressed tar", {}, {"a"}, {}, "a.tar.gz", "a 1"},
+        {"a zipped application", {}, {"Foo"}, {}, "Foo.app.zip", "Foo 1"},
         {"picked for another archive", {}, {}, {"加密"}, "加密.zip", "加密 1"},
         {"picked and there", {}, {"加密"}, {"加密 1"}, "加密.zip", "加密 2"},
     };
