@@ -34,6 +34,9 @@ struct ExtractRequest {
     uint32_t count = 0;
     const wchar_t* outDir = nullptr;
     const wchar_t* password = nullptr;
+    // A top folder not to make inside outDir: when every entry of an archive lies in a folder
+    // of this name, the entries go straight into outDir.
+    const wchar_t* droppedRoot = nullptr;
 };
 
 struct ExtractItemsRequest {

@@ -147,8 +147,9 @@ std::wstring KArchive::ExtensionOf(const std::wstring& path) {
 }
 
 uint32_t KArchive::Extract(const ExtractRequest& request, KisExtractCallBack* callback) {
-    return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(*this, ComposeExtract(request),
-                                                                    new KExtractCallBack(callback));
+    return RunWith<KExtractCallBack, IFolderArchiveExtractCallback>(
+        *this, ComposeExtract(request),
+        new KExtractCallBack(callback, request.droppedRoot ? request.droppedRoot : L""));
 }
 
 uint32_t KArchive::Test(const ExtractRequest& request, KisExtractCallBack* callback) {

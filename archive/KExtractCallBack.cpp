@@ -4,6 +4,7 @@
 
 #include "KArcProblems.h"
 #include "KCallBackLocks.h"
+#include "KDroppedRootArchive.h"
 #include "KNamedArchive.h"
 #include "KStreamFeed.h"
 
@@ -108,9 +109,11 @@ HRESULT KExtractCallBack::OpenResult(const CCodecs* codecs, const CArchiveLink& 
     m_pOpenLink = nullptr;
     // The engine hands over the link it has just opened, its own object, before it reads a single
     // name for the choice of entries or the files it writes: the one moment to put the names'
-    // decoder in front of the archive.
-    if (result == S_OK && codecs && link.IsOpen)
+    // decoder, and the view without a dropped top folder, in front of the archive.
+    if (result == S_OK && codecs && link.IsOpen) {
         KNamedArchive::Apply(*codecs, const_cast<CArc&>(link.Arcs.Back()));
+        KDroppedRootArchive::Apply(const_cast<CArc&>(link.Arcs.Back()), m_strDroppedRoot);
+    }
     if (!m_pTarget)
         return S_OK;
     const HRESULT answer = m_pTarget->OpenResult(name, result);

@@ -4,6 +4,7 @@
 #include "CPP/7zip/UI/Common/IFileExtractCallback.h"
 #include "CPP/Common/MyCom.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IQorArchive.h"
@@ -31,12 +32,16 @@ class KExtractCallBack final : public IFolderArchiveExtractCallback,
 
 public:
     // A password from "-p" answers every password question without asking the target.
-    explicit KExtractCallBack(IQorArchive::KisExtractCallBack* target)
-        : KOpenCallBack(target, KOpenPassword::kFromCommand) {}
+    // droppedRoot: the top folder left out of the paths written, when every entry lies in it.
+    explicit KExtractCallBack(IQorArchive::KisExtractCallBack* target,
+                              std::wstring droppedRoot = {})
+        : KOpenCallBack(target, KOpenPassword::kFromCommand),
+          m_strDroppedRoot(std::move(droppedRoot)) {}
 
     // While a tar is read from a compressed stream the engine counts the tar's bytes, whose total
     // nobody knows beforehand: the job's progress is then the stream's compressed bytes.
     void CountPackedBytes(const KStreamFeed* feed, uint64_t total);
+    const std::wstring& DroppedRoot() const { return m_strDroppedRoot; }
     // A problem of the open archive the engine's flags do not carry; told once, like the others.
     void ReportProblem(KArchiveProblem problem);
 
@@ -44,6 +49,7 @@ private:
     // Tells the target the problems of the archive it has not heard of yet.
     void ReportProblems(const CArchiveLink& link);
 
+    const std::wstring m_strDroppedRoot;
     // The archive being extracted, from its successful open to its result; the engine keeps it
     // alive in between.
     const CArchiveLink* m_pOpenLink = nullptr;

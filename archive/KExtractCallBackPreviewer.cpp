@@ -110,6 +110,7 @@ void KExtractCallBackPreviewer::ExtractWholeArchives(IQorArchive& archive,
         request.archives = one;
         request.count = 1;
         request.outDir = outDir.c_str();
+        request.droppedRoot = m_strDroppedRoot.empty() ? nullptr : m_strDroppedRoot.c_str();
         NotifyOutcome(RunAskingPassword([&] { return archive.Extract(request, this); }), &created);
     }
 }

@@ -39,6 +39,10 @@ public:
                               KClock clock = KMonotonicMilliseconds);
     ~KExtractCallBackPreviewer() override;
 
+    // Whole archives are written without a top folder of this name that holds every entry:
+    // set before Start, for archives extracted into a folder made after them.
+    void DropRootFolder(std::wstring name) { m_strDroppedRoot = std::move(name); }
+
     bool Start() override;
 
     int32_t BeforeOpen(const wchar_t*, bool) override { return 0; }
@@ -98,6 +102,7 @@ private:
     std::wstring m_strOutDir;
     std::vector<std::wstring> m_vecArchives;
     std::vector<std::wstring> m_vecItems;
+    std::wstring m_strDroppedRoot;
     bool m_bTestOnly = false;
     std::wstring m_strArchive;
     std::wstring m_strCachedPassword;

@@ -10,6 +10,8 @@
 #include "KArcProblems.h"
 #include "KEntryTree.h"
 #include "KPeekedStream.h"
+#include "KRootLift.h"
+#include "KStringConvert.h"
 
 namespace {
 
@@ -190,6 +192,7 @@ HRESULT KStreamedTar::Extract(const CExtractOptions& options, const NWildcard::C
         return answer;
 
     FString outDir = options.OutputDir;
+    const KRootLift lift(KToUtf8(fs2us(outDir).Ptr()), KToUtf8(callback.DroppedRoot()));
     if (outDir.IsEmpty())
         outDir = "./";
     else if (!NWindows::NFile::NDir::CreateComplexDir(outDir))
@@ -221,6 +224,8 @@ HRESULT KStreamedTar::Extract(const CExtractOptions& options, const NWildcard::C
         const UInt64 whole = packSize;
         static_cast<IProgress&>(callback).SetCompleted(&whole);
     }
+    if (result == S_OK && !options.TestMode)
+        lift.Apply();
     return ui.ExtractResult(result);
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ExtractFolder.h"
 #include "FrontLog.h"
 #include "OCUtil.h"
 
@@ -56,6 +57,14 @@ EJobStart EExtractArchive::ExtractArchive(const QString& outDir, const QStringLi
     return EJobStart::Started;
 }
 
+EJobStart EExtractArchive::ExtractArchiveIntoItsFolder(const QString& folder,
+                                                       const QString& archive) {
+    if (folder.isEmpty() || archive.isEmpty())
+        return EJobStart::Refused;
+    Start(folder, {archive}, {}, ExtractFolder::nameOf(archive));
+    return EJobStart::Started;
+}
+
 EJobStart EExtractArchive::TestArchive(const QStringList& archives) {
     if (archives.isEmpty())
         return EJobStart::Refused;
@@ -67,10 +76,12 @@ EJobStart EExtractArchive::TestArchive(const QStringList& archives) {
 }
 
 void EExtractArchive::Start(const QString& outDir, const QStringList& archives,
-                            const QStringList& entries) {
+                            const QStringList& entries, const QString& droppedRoot) {
     StartJob([&] {
-        return std::make_unique<KExtractCallBackPreviewer>(
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
             shared_from_this(), outDir.toStdWString(), Wide(archives), Wide(entries));
+        job->DropRootFolder(droppedRoot.toStdWString());
+        return job;
     });
 }
 

@@ -36,6 +36,11 @@ public:
     EJobStart ExtractArchive(const QString& outDir, const QStringList& archives,
                              const QStringList& entries);
 
+    // One archive into the folder made for it (ExtractFolder::freePathIn): a top folder of the
+    // archive's own name that holds every entry is not made a second time inside. Refused for a
+    // missing folder or archive.
+    EJobStart ExtractArchiveIntoItsFolder(const QString& folder, const QString& archive);
+
     // Tests the archives: every entry decoded and checked, nothing written. Refused without
     // archives.
     EJobStart TestArchive(const QStringList& archives);
@@ -58,5 +63,6 @@ public:
     static QString RemainText(int32_t seconds);
 
 private:
-    void Start(const QString& outDir, const QStringList& archives, const QStringList& entries);
+    void Start(const QString& outDir, const QStringList& archives, const QStringList& entries,
+               const QString& droppedRoot = {});
 };

@@ -84,13 +84,17 @@ QStringList OCUtil::getFilesName(const QorFileList& files) {
     return names;
 }
 
-QString OCUtil::autoRenameFilePath(const QString& path) {
-    if (!isTaken(path))
+QString OCUtil::autoRenameFilePath(const QString& path, const QStringList& alsoTaken,
+                                   RenameAs kind) {
+    const auto taken = [&alsoTaken](const QString& candidate) {
+        return isTaken(candidate) || alsoTaken.contains(candidate);
+    };
+    if (!taken(path))
         return path;
     QString whole = path;
     while (whole.size() > 1 && whole.endsWith(u'/'))
         whole.chop(1);
-    const bool isFolder = QFileInfo(whole).isDir();
+    const bool isFolder = kind == RenameAs::Folder || QFileInfo(whole).isDir();
     const QString extension = platform::DocumentTypes::extensionOf(whole);
     const QString base =
         extension.isEmpty() ? whole : whole.left(whole.size() - extension.size() - 1);
@@ -102,7 +106,7 @@ QString OCUtil::autoRenameFilePath(const QString& path) {
             candidate = QStringLiteral("%1 %2").arg(base).arg(n);
         else
             candidate = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
-        if (!isTaken(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

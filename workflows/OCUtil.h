@@ -27,9 +27,13 @@ public:
     static QStringList getFilesPath(const QorFileList& files);
     static QStringList getFilesName(const QorFileList& files);
 
+    // How a taken path is numbered: after what is there, or as a folder whatever is there (a
+    // folder about to be made beside a file of its name).
+    enum class RenameAs { Found, Folder };
     // The path itself when nothing is there, otherwise the first free "name n" (folders) or
-    // "base n.ext" (files), n counting from 1.
-    static QString autoRenameFilePath(const QString& path);
+    // "base n.ext" (files), n counting from 1. The paths in alsoTaken count as there.
+    static QString autoRenameFilePath(const QString& path, const QStringList& alsoTaken = {},
+                                      RenameAs kind = RenameAs::Found);
 
     // True when the last extension of the path is a declared archive extension (exact case).
     static bool isCompressFiles(const QString& path);

@@ -1,10 +1,9 @@
 #include "CreateDecompressDialog.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include "CreateDecompressView.h"
+#include "ExtractFolder.h"
 
 CreateDecompressDialog::CreateDecompressDialog(LayoutResource::Key)
     : m_view(new CreateDecompressView(this)) {
@@ -27,9 +26,8 @@ void CreateDecompressDialog::setPath(const QString& path, const QStringList& fil
 
 void CreateDecompressDialog::setPath(const QString& path, const QString& file,
                                      const QStringList& subFiles) {
-    m_view->setEntries(file, subFiles,
-                       QStringLiteral("%1/%2").arg(withoutExtension(path),
-                                                   withoutExtension(QFileInfo(file).fileName())));
+    // The proposal is a new folder: the user may still type an existing one to merge into.
+    m_view->setEntries(file, subFiles, ExtractFolder::freePathIn(withoutExtension(path), file));
 }
 
 QString CreateDecompressDialog::withoutExtension(const QString& path) {

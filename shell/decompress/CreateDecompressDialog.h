@@ -20,7 +20,8 @@ public:
 
     // Each archive into its own folder under the path less its extension.
     void setPath(const QString& path, const QStringList& files);
-    // Only the entries of the archive, into the folder path/<archive less its extension>.
+    // Only the entries of the archive, into a new folder named after the archive (less its
+    // extension) under the path less its extension.
     void setPath(const QString& path, const QString& file, const QStringList& subFiles);
 
 protected:

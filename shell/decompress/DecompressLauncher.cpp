@@ -1,9 +1,9 @@
 #include "DecompressLauncher.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "BaseWindowController.h"
+#include "ExtractFolder.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
 #include "SandBoxHelper.h"
@@ -18,10 +18,6 @@ ProgressDialog* extractionWindow(bool openFolder) {
 
 } // namespace
 
-QString DecompressLauncher::destinationOf(const QString& folder, const QString& archive) {
-    return QDir(folder).filePath(QFileInfo(archive).completeBaseName());
-}
-
 bool DecompressLauncher::confirmAccess(const QString& folder, QWidget* owner) {
     if (SandBoxHelper::sharedInstance().isPermissionPath(folder))
         return true;
@@ -34,8 +30,14 @@ void DecompressLauncher::extractEach(const QString& folder, const QStringList& a
     // The extractions run at the same time; the engine fails one that finds a folder it was about
     // to make made a moment earlier by another, so their common folder is made first.
     QDir().mkpath(folder);
-    for (const QString& archive : archives)
-        extractionWindow(openFolder)->StartDecompress(destinationOf(folder, archive), {archive});
+    // Each archive's own folder is left for its job to make, which takes it away again when the
+    // extraction fails with nothing in it; until then the names picked here are kept apart by
+    // hand, so that 加密.7z and 加密.zip cannot both pick 加密.
+    QStringList chosen;
+    for (const QString& archive : archives) {
+        chosen << ExtractFolder::freePathIn(folder, archive, chosen);
+        extractionWindow(openFolder)->StartDecompressIntoItsFolder(chosen.constLast(), archive);
+    }
 }
 
 void DecompressLauncher::extractEntries(const QString& destination, const QString& archive,

@@ -1,6 +1,6 @@
 // How the extraction dialog, the extraction page and the extract-here request start their work:
-// each archive in a folder of its own named after it, one progress window per archive, all at
-// once.
+// each archive in a new folder of its own named after it, one progress window per archive, all
+// at once.
 #pragma once
 
 #include <QCoreApplication>
@@ -15,9 +15,6 @@ class DecompressLauncher {
 public:
     DecompressLauncher() = delete;
 
-    // The folder under `folder` named after the archive less its last extension (a.tar.gz gives
-    // a.tar).
-    static QString destinationOf(const QString& folder, const QString& archive);
     // True when the folder may be read and written; otherwise the application's alert says so,
     // over the owner.
     static bool confirmAccess(const QString& folder, QWidget* owner);

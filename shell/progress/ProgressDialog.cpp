@@ -244,6 +244,13 @@ void ProgressDialog::StartDecompress(const QString& outDir, const QStringList& f
                     });
 }
 
+void ProgressDialog::StartDecompressIntoItsFolder(const QString& folder, const QString& archive) {
+    startExtraction(folder, {archive},
+                    [archive](EExtractArchive& front, const QString& destination) {
+                        return front.ExtractArchiveIntoItsFolder(destination, archive);
+                    });
+}
+
 void ProgressDialog::startCompression(const QString& path, uint level,
                                       std::function<void(ECompressArchive&)> start) {
     m_compress = ECompressArchive::create();

@@ -55,6 +55,8 @@ public:
     void StartDecompress(const QString& outDir, const QStringList& files);
     void StartDecompress(const QString& outDir, const QStringList& files,
                          const QStringList& subFile);
+    // One archive into the folder made for it, without its own top folder a second time.
+    void StartDecompressIntoItsFolder(const QString& folder, const QString& archive);
     void showAlertMessage(const QString& text);
 
     // The fronts' notifications and questions, brought to the main thread by the relay. A

@@ -215,8 +215,8 @@ TEST_F(QorvexApp, DecompressHereExtractsThreeArchivesIntoThreeFolders) {
     EXPECT_EQ(opened, folders);
 }
 
-// Extract-here of a compressed tar gives the tar's files in a folder named as the archive less its
-// last extension (gamma.tar.gz gives gamma.tar), never the tar itself.
+// Extract-here of a compressed tar gives the tar's files in a folder named as the archive less
+// ".tar.gz" (gamma.tar.gz gives gamma), never the tar itself.
 TEST_F(QorvexApp, DecompressHereOfACompressedTarGivesItsFiles) {
     WriteFile(dir / "src" / "docs" / "a.txt", "alpha");
     WriteFile(dir / "src" / "big.bin", RandomBytes(3000000, 8));
@@ -227,7 +227,7 @@ TEST_F(QorvexApp, DecompressHereOfACompressedTarGivesItsFiles) {
     WriteHandOff(dir / "out", {dir / "gamma.tar.gz"});
     const ProcessResult result = Qorvex({"QorDecompress://Here"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const fs::path folder = dir / "out" / "gamma.tar";
+    const fs::path folder = dir / "out" / "gamma";
     EXPECT_EQ(TreeOf(folder), (std::vector<std::string>{"big.bin", "docs", "docs/a.txt"}));
     EXPECT_EQ(ReadFile(folder / "big.bin"), RandomBytes(3000000, 8));
     ASSERT_TRUE(WaitForOpened(1));

@@ -595,6 +595,114 @@ TEST_F(ExtractJob, ALaterEntryOfTheSamePathReplacesTheOneThisArchiveWrote) {
     }
 }
 
+// An archive extracted into a folder made after it does not make its own top folder a second
+// time inside; anything else in the archive keeps every level.
+TEST_F(ExtractJob, ATopFolderOfTheNameAskedForIsNotMadeTwice) {
+    using Tree = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members;
+        bool asked;
+        Tree tree;
+    } cases[] = {
+        {"every entry below it",
+         {{"项目文件/a.txt", "a"}, {"项目文件/docs/b.txt", "b"}},
+         true,
+         {"a.txt", "docs", "docs/b.txt"}},
+        {"with the folder's own entry",
+         {{"项目文件/", ""}, {"项目文件/a.txt", "a"}},
+         true,
+         {"a.txt"}},
+        {"not asked for", {{"项目文件/a.txt", "a"}}, false, {"项目文件", "项目文件/a.txt"}},
+        {"an entry beside it",
+         {{"项目文件/a.txt", "a"}, {"b.txt", "b"}},
+         true,
+         {"b.txt", "项目文件", "项目文件/a.txt"}},
+        {"another top folder", {{"other/a.txt", "a"}}, true, {"other", "other/a.txt"}},
+        {"a name that only begins alike",
+         {{"项目文件2/a.txt", "a"}},
+         true,
+         {"项目文件2", "项目文件2/a.txt"}},
+        {"a file of that name", {{"项目文件", "a"}}, true, {"项目文件"}},
+        {"the folder alone", {{"项目文件/", ""}}, true, {"项目文件"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = dir / (std::string(c.name) + ".zip");
+        WriteFile(archive, MakeZip(c.members));
+        const fs::path out = dir / "out" / c.name;
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            extracting, W(out), std::vector<std::wstring>{W(archive)}, std::vector<std::wstring>{});
+        if (c.asked)
+            job->DropRootFolder(L"项目文件");
+        EXPECT_TRUE(job->Start());
+        job.reset();
+        EXPECT_EQ(TreeOf(out), c.tree);
+        ExpectOutcomes(extracting->log.Percents(), 1, 0);
+    }
+}
+
+// 7z gives its paths to the engine as raw properties, past the handler's GetProperty.
+TEST_F(ExtractJob, ATopFolderIsNotMadeTwiceFromA7zEither) {
+    WriteFile(dir / "src" / "项目文件" / "a.txt", "a");
+    WriteFile(dir / "src" / "项目文件" / "docs" / "b.txt", "b");
+    ASSERT_EQ(Run7zz({"a", (dir / "项目文件.7z").string(), "项目文件"}, dir / "src"), 0);
+    auto job = std::make_unique<KExtractCallBackPreviewer>(
+        front, W(dir / "out"), std::vector<std::wstring>{W(dir / "项目文件.7z")},
+        std::vector<std::wstring>{});
+    job->DropRootFolder(L"项目文件");
+    EXPECT_TRUE(job->Start());
+    job.reset();
+    EXPECT_EQ(TreeOf(dir / "out"), (std::vector<std::string>{"a.txt", "docs", "docs/b.txt"}));
+    ExpectOutcomes(front->log.Percents(), 1, 0);
+}
+
+// A tar read from a compressed stream is written before anyone knows what it holds: its top
+// folder is lifted out afterwards, only from a destination made for it that holds nothing else.
+TEST_F(ExtractJob, ATopFolderIsLiftedOutOfACompressedTar) {
+    using Tree = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::vector<TarMember> members;
+        bool destinationThere;
+        Tree tree;
+    } cases[] = {
+        {"every entry below it",
+         {{"项目文件/", "", '5', ""}, {"项目文件/a.txt", "a", '0', ""}},
+         false,
+         {"a.txt"}},
+        {"an entry beside it",
+         {{"项目文件/a.txt", "a", '0', ""}, {"b.txt", "b", '0', ""}},
+         false,
+         {"b.txt", "项目文件", "项目文件/a.txt"}},
+        {"a destination that was there",
+         {{"项目文件/a.txt", "a", '0', ""}},
+         true,
+         {"项目文件", "项目文件/a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tar = dir / (std::string(c.name) + ".tar");
+        WriteFile(tar, MakeTar(c.members));
+        const fs::path archive = dir / (std::string(c.name) + ".tar.gz");
+        ASSERT_EQ(Run7zz({"a", "-tgzip", archive.string(), tar.string()}), 0);
+        const fs::path parent = dir / "out" / c.name;
+        const fs::path out = parent / "dest";
+        if (c.destinationThere)
+            fs::create_directories(out);
+        auto extracting = std::make_shared<RecordingExtractFront>();
+        auto job = std::make_unique<KExtractCallBackPreviewer>(
+            extracting, W(out), std::vector<std::wstring>{W(archive)}, std::vector<std::wstring>{});
+        job->DropRootFolder(L"项目文件");
+        EXPECT_TRUE(job->Start());
+        job.reset();
+        EXPECT_EQ(TreeOf(out), c.tree);
+        EXPECT_EQ(TreeOf(parent).size(), c.tree.size() + 1) << "nothing left beside it";
+        ExpectOutcomes(extracting->log.Percents(), 1, 0);
+    }
+}
+
 TEST(EntryOutput, TheEnginesPathOnlyForPathsItWritesAsTheyStand) {
     const struct {
         const char* entry;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Three extractions at once, as a person starts them, under a real X server (Xvfb) and window
 # manager (openbox): every progress window is painted, none lies exactly on another or leaves the
-# screen, none offers maximise, and the overwrite question sits in the middle of the window it
-# belongs to, in full sight. Each destination already holds the archive's file, so every
-# extraction stops at that question and the windows stay on screen as long as the check needs.
+# screen, none offers maximise, and the question sits in the middle of the window it belongs to,
+# in full sight. Every archive is encrypted, so every extraction stops at its password question
+# and the windows stay on screen as long as the check needs. (Extract-here never writes into a
+# folder that is there, so a filled destination would ask nothing.)
 #
 #   three-windows.sh QORVEX [SCREENSHOT_DIR]
 #
@@ -17,13 +18,11 @@ source "$(dirname "$0")/desktop-session.sh"
 desktop_tools
 desktop_start
 
-# --- three archives whose files are already where they go ---------------------------------------
+# --- three archives that ask for their password ------------------------------------------------
 echo "new" >"$WORK/a.txt"
 files=
 for name in one two three; do
-    (cd "$WORK" && 7zz a -bd -bso0 "$name.7z" a.txt) || fail "7zz could not make $name.7z"
-    mkdir -p "$WORK/out/$name"
-    echo "old" >"$WORK/out/$name/a.txt"
+    (cd "$WORK" && 7zz a -bd -bso0 -psecret "$name.7z" a.txt) || fail "7zz could not make $name.7z"
     files="$files<string>$WORK/$name.7z</string>"
 done
 cat >"$QORVEX_GROUP_DIR/SharedData.plist" <<EOF
@@ -69,7 +68,7 @@ classify() {
     [ "${#PROGRESS[@]}" -eq 3 ] && [ -n "$ALERT" ]
 }
 wait_for classify ||
-    fail "expected three progress windows and the overwrite question, saw: $(clients)"
+    fail "expected three progress windows and the password question, saw: $(clients)"
 
 # The share of the window's client area that no window above it covers, and how much of that is
 # near black (never painted), measured on a screenshot of the whole screen.
@@ -135,13 +134,13 @@ read -r ax ay aw ah < <(frame_rect "$ALERT")
 read -r ox oy ow oh < <(frame_rect "$(owner_of "$ALERT")")
 dx=$((2 * ax + aw - 2 * ox - ow))
 dy=$((2 * ay + ah - 2 * oy - oh))
-echo "overwrite question: frame ${aw}x${ah} at $ax,$ay, off its window's middle by $((dx / 2)),$((dy / 2))"
+echo "password question: frame ${aw}x${ah} at $ax,$ay, off its window's middle by $((dx / 2)),$((dy / 2))"
 [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] ||
-    { echo "FAIL: the overwrite question is not centred on its window" >&2; status=1; }
+    { echo "FAIL: the password question is not centred on its window" >&2; status=1; }
 read -r visible dark < <(dark_share "$ALERT")
 read -r _ _ cw ch < <(client_rect "$ALERT")
 [ "$visible" = $((cw * ch)) ] ||
-    { echo "FAIL: the overwrite question is partly hidden by other windows" >&2; status=1; }
+    { echo "FAIL: the password question is partly hidden by other windows" >&2; status=1; }
 
 if [ -n "$SHOTS" ]; then
     mkdir -p "$SHOTS"

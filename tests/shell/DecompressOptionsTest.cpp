@@ -134,6 +134,16 @@ TEST_F(DecompressOptionsTest, ChosenEntriesOfOneArchiveGoIntoTheFolderShown) {
               (std::vector<std::string>{"docs", "docs/keep too.txt", "keep.txt"}));
 }
 
+// Entries are proposed a new folder: beside one of the archive's name, the next free name.
+TEST_F(DecompressOptionsTest, TheEntriesAreProposedANewFolder) {
+    TempDir dir;
+    WriteFile(dir / "F" / "x" / "mine.txt", "mine");
+    auto* dialog = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
+    dialog->setPath(Q(dir / "F"), Q(dir / "x.7z"), {"e.txt"});
+    EXPECT_EQ(dialog->view()->expectArchiveFilePath(), Q(dir / "F" / "x 1"));
+    dialog->closeDialog();
+}
+
 TEST_F(DecompressOptionsTest, TheProposalIsThePathLessItsExtension) {
     const struct {
         const char* path;
@@ -142,7 +152,7 @@ TEST_F(DecompressOptionsTest, TheProposalIsThePathLessItsExtension) {
     } cases[] = {
         {"/u/release.2024", nullptr, "/u/release"},      {"/u/release", nullptr, "/u/release"},
         {"/u/.config", nullptr, "/u/.config"},           {"/u/v1.2/out", nullptr, "/u/v1.2/out"},
-        {"/u/release.2024", "/a/x.rar", "/u/release/x"}, {"/u/F", "/a/s.tar.gz", "/u/F/s.tar"},
+        {"/u/release.2024", "/a/x.rar", "/u/release/x"}, {"/u/F", "/a/s.tar.gz", "/u/F/s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -3,8 +3,10 @@
 // window per archive, all working at the same time; a request that cannot run at all says why
 // and ends.
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,8 @@
 #include "GroupContainer.h"
 #include "HandOff.h"
 #include "OpenRequest.h"
+#include "PasswordExtractDialog.h"
+#include "PasswordExtractView.h"
 #include "ProgressDialog.h"
 #include "PropertyList.h"
 #include "QorAlert.h"
@@ -85,17 +89,13 @@ TEST_F(RequestTest, EachFileManagerActionIsReadBackAsTheRequestItMeans) {
 TEST_F(RequestTest, ExtractHereRunsOneWindowPerArchiveAtTheSameTime) {
     TempDir dir;
     WriteFile(dir / "src" / "a.txt", "new a");
-    ASSERT_EQ(Run7zz({"a", (dir / "one.zip").string(), (dir / "src" / "a.txt").string()}), 0);
-    ASSERT_EQ(Run7zz({"a", (dir / "two.7z").string(), (dir / "src" / "a.txt").string()}), 0);
-    ASSERT_EQ(Run7zz({"a", (dir / "three.tar").string(), (dir / "src" / "a.txt").string()}), 0);
-    ASSERT_EQ(Run7zz({"a", (dir / "three.tar.gz").string(), (dir / "three.tar").string()}), 0);
+    // Each archive is encrypted, so each extraction stops at a question. (Each goes into a new
+    // folder of its own, where no overwrite question can come up.)
+    for (const char* archive : {"one.zip", "two.7z", "three.7z"})
+        ASSERT_EQ(Run7zz({"a", "-pp", (dir / archive).string(), (dir / "src" / "a.txt").string()}),
+                  0);
     const fs::path out = dir / "out";
-    // Every destination already holds the file, so each extraction stops at a question. (The
-    // gzip holds a tar, extracted through to its file, in a folder named after the archive less
-    // its last extension.)
-    for (const char* file : {"one/a.txt", "two/a.txt", "three.tar/a.txt"})
-        WriteFile(out / file, "old");
-    WriteHandOff(out, {dir / "one.zip", dir / "two.7z", dir / "three.tar.gz"});
+    WriteHandOff(out, {dir / "one.zip", dir / "two.7z", dir / "three.7z"});
 
     delegate.openURLs({"QorDecompress://Here"});
     EXPECT_TRUE(delegate.isStartFromURL());
@@ -104,27 +104,85 @@ TEST_F(RequestTest, ExtractHereRunsOneWindowPerArchiveAtTheSameTime) {
     // next step, in windows of their own that stay on screen.
     int questions = 0;
     ASSERT_TRUE(WaitFor([&] {
-        for (ProgressDialog* dialog : VisibleWindows<ProgressDialog>()) {
-            auto* alert = dialog->findChild<QMessageBox*>("overwriteAlert");
-            if (!alert || !alert->isVisible())
-                continue;
+        for (PasswordExtractDialog* prompt : VisibleWindows<PasswordExtractDialog>()) {
             if (questions++ == 0) {
                 EXPECT_EQ(VisibleWindows<ProgressDialog>().size(), 3);
-                Screenshot(dialog, "progress_extract_here");
+                Screenshot(prompt->parentWidget(), "progress_extract_here");
             }
-            QTest::mouseClick(ButtonWithText(alert, Tr("ProgressDialog", "全部替换")),
-                              Qt::LeftButton);
+            QTest::keyClicks(prompt->view()->passwordField(), "p");
+            QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
         }
         return delegate.dialogArray().isEmpty();
     }));
     EXPECT_EQ(questions, 3);
-    EXPECT_EQ(ReadFile(out / "one" / "a.txt"), "new a");
-    EXPECT_EQ(ReadFile(out / "two" / "a.txt"), "new a");
-    EXPECT_EQ(ReadFile(out / "three.tar" / "a.txt"), "new a");
-    EXPECT_FALSE(fs::exists(out / "three.tar" / "three.tar"));
-    for (const char* folder : {"one", "two", "three.tar"})
+    for (const char* folder : {"one", "two", "three"}) {
+        EXPECT_EQ(ReadFile(out / folder / "a.txt"), "new a") << folder;
         EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(out / folder)); })) << folder;
+    }
     EXPECT_TRUE(MayEnd());
+}
+
+// A folder the user has is never mixed into: the archive beside its own folder gets a new one,
+// and two archives of one name get one each.
+TEST_F(RequestTest, ExtractHereNeverMergesIntoAFolderThatIsThere) {
+    TempDir dir;
+    WriteFile(dir / "src" / "项目文件" / "新.txt", "new");
+    WriteFile(dir / "src" / "项目文件" / "docs" / "说明.txt", "docs");
+    ASSERT_EQ(Run7zz({"a", (dir / "项目文件.7z").string(), "项目文件"}, dir / "src"), 0);
+    WriteFile(dir / "src" / "加密.txt", "secret");
+    for (const char* archive : {"加密.7z", "加密.zip"})
+        ASSERT_EQ(
+            Run7zz({"a", "-pp", (dir / archive).string(), (dir / "src" / "加密.txt").string()}), 0);
+    // A gzip holding a tar is extracted through to the tar's files, in a folder named after the
+    // archive less ".tar.gz", which the tar's own top folder of that name does not double.
+    WriteFile(dir / "src" / "归档" / "说明.txt", "notes");
+    ASSERT_EQ(Run7zz({"a", (dir / "归档.tar").string(), "归档"}, dir / "src"), 0);
+    ASSERT_EQ(Run7zz({"a", (dir / "归档.tar.gz").string(), (dir / "归档.tar").string()}), 0);
+    const fs::path out = dir / "out";
+    WriteFile(out / "项目文件" / "旧.txt", "old");
+    WriteHandOff(out,
+                 {dir / "项目文件.7z", dir / "加密.7z", dir / "加密.zip", dir / "归档.tar.gz"});
+
+    delegate.openURLs({"QorDecompress://Here"});
+    ASSERT_EQ(delegate.dialogArray().size(), 4);
+    ASSERT_TRUE(WaitFor([&] {
+        for (PasswordExtractDialog* prompt : VisibleWindows<PasswordExtractDialog>()) {
+            QTest::keyClicks(prompt->view()->passwordField(), "p");
+            QTest::mouseClick(prompt->view()->confirmButton(), Qt::LeftButton);
+        }
+        return delegate.dialogArray().isEmpty();
+    }));
+    EXPECT_EQ(TreeOf(out / "项目文件"), std::vector<std::string>{"旧.txt"});
+    EXPECT_EQ(ReadFile(out / "项目文件" / "旧.txt"), "old");
+    EXPECT_EQ(TreeOf(out / "项目文件 1"),
+              (std::vector<std::string>{"docs", "docs/说明.txt", "新.txt"}));
+    EXPECT_EQ(TreeOf(out / "加密"), std::vector<std::string>{"加密.txt"});
+    EXPECT_EQ(TreeOf(out / "加密 1"), std::vector<std::string>{"加密.txt"});
+    EXPECT_EQ(TreeOf(out / "归档"), std::vector<std::string>{"说明.txt"});
+    for (const char* folder : {"项目文件 1", "加密", "加密 1", "归档"})
+        EXPECT_TRUE(WaitFor([&] { return OpenedFolders().contains(Q(out / folder)); })) << folder;
+}
+
+// The new folder goes with an extraction that ends with nothing written in it.
+TEST_F(RequestTest, AFailedExtractHereLeavesNoFolderBehind) {
+    TempDir dir;
+    WriteFile(dir / "src" / "加密.txt", "secret");
+    ASSERT_EQ(Run7zz({"a", "-pp", (dir / "加密.7z").string(), (dir / "src" / "加密.txt").string()}),
+              0);
+    const fs::path out = dir / "out";
+    WriteFile(out / "加密" / "旧.txt", "old");
+    WriteHandOff(out, {dir / "加密.7z"});
+
+    delegate.openURLs({"QorDecompress://Here"});
+    auto* prompt = WaitForWindow<PasswordExtractDialog>();
+    ASSERT_NE(prompt, nullptr);
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] {
+        for (QorAlert* alert : VisibleWindows<QorAlert>())
+            ButtonWithText(alert, Tr("QorAlert", "确定"))->click();
+        return delegate.dialogArray().isEmpty();
+    }));
+    EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"加密", "加密/旧.txt"}));
 }
 
 TEST_F(RequestTest, CompressHereNeverTouchesAnExistingArchive) {

@@ -1,7 +1,10 @@
-// Twenty extract-here windows at once, every one stopping at a question (an overwrite or a
+// Twenty extraction windows at once, every one stopping at a question (an overwrite or a
 // password), answered in a shuffled order while the others wait: all of them finish, each with
-// the outcome of its own answer.
+// the outcome of its own answer. Extract-here never writes into a folder that is there, so the
+// overwrite questions come from entries the user sends into their own filled folders through
+// the options dialog.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -9,6 +12,8 @@
 #include <map>
 #include <random>
 
+#include "CreateDecompressDialog.h"
+#include "CreateDecompressView.h"
 #include "ElidedLabel.h"
 #include "GroupContainer.h"
 #include "PasswordExtractDialog.h"
@@ -27,13 +32,14 @@ TEST_F(ShellTest, TwentyWindowsWithQuestionsAllFinish) {
     TempDir dir;
     const fs::path out = dir / "out";
     QStringList archives;
+    std::vector<std::string> filled;
     for (int i = 0; i < kWindows; ++i) {
         const std::string name = "n" + std::to_string(i);
         WriteFile(dir / "src" / name / "f.txt", "new " + name);
         if (i % 2 == 0) {
             WriteFile(dir / (name + ".zip"), MakeZip({{"f.txt", "new " + name}}));
             WriteFile(out / name / "f.txt", "old");
-            archives << Q(dir / (name + ".zip"));
+            filled.push_back(name);
         } else {
             ASSERT_EQ(Run7zz({"a", "-pp" + name, (dir / (name + ".7z")).string(),
                               (dir / "src" / name / "f.txt").string()}),
@@ -45,7 +51,13 @@ TEST_F(ShellTest, TwentyWindowsWithQuestionsAllFinish) {
         platform::PropertyList::write(platform::GroupContainer::filePath("SharedData.plist"),
                                       QVariantMap{{"outPath", Q(out)}, {"files", archives}}));
     delegate.openURLs({"QorDecompress://Here"});
-    ASSERT_EQ(delegate.dialogArray().size(), kWindows);
+    for (const std::string& name : filled) {
+        auto* options = BaseWindowController::initWithDialogName<CreateDecompressDialog>();
+        options->setPath(Q(out), Q(dir / (name + ".zip")), {"f.txt"});
+        options->view()->pathLabel()->setText(Q(out / name));
+        options->view()->confirmButtonClicked();
+    }
+    ASSERT_TRUE(WaitFor([&] { return delegate.dialogArray().size() == kWindows; }));
 
     const char* buttons[] = {"自动重命名", "全部替换", "全部跳过", "取消"};
     std::mt19937 random(20);
