@@ -1,5 +1,6 @@
 #include "GatheringViewController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,6 +167,17 @@ void GatheringViewController::changeButtonClicked() {
 void GatheringViewController::openDirectoryButtonClicked() {
     if (!SandBoxHelper::sharedInstance().openDirectory(folderToOpen(m_filePathLabel->text())))
         QorAlert::alertMessage(tr("无权限访问文件"), window());
+}
+
+void GatheringViewController::startOnEnter(QPushButton* start) {
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, start, [start] {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            (focused ? focused : start)->click();
+        });
+    }
 }
 
 void GatheringViewController::selectedButtonClicked(QAbstractButton* sender) {
