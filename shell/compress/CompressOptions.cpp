@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include "AccessRefusal.h"
 #include "BaseWindowController.h"
 #include "FolderPath.h"
 #include "OCUtil.h"
@@ -64,8 +65,10 @@ QString CompressOptions::refusalOf(Verdict verdict) {
 
 bool CompressOptions::start(const Start& start, QWidget* owner) {
     qCInfo(lcCompressOptions) << "checking access to the archive path" << start.archivePath;
-    if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath)) {
-        QorAlert::alertMessage(tr("无权限访问文件"), owner);
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath,
+                                                          SandBoxHelper::Access::Write)) {
+        QorAlert::alertMessage(
+            AccessRefusal::cannotWrite(platform::FolderPath::parentOf(start.archivePath)), owner);
         return false;
     }
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "AccessRefusal.h"
 #include "BaseWindowController.h"
 #include "ProgressDialog.h"
 #include "QorAlert.h"
@@ -23,9 +24,9 @@ QString DecompressLauncher::destinationOf(const QString& folder, const QString& 
 }
 
 bool DecompressLauncher::confirmAccess(const QString& folder, QWidget* owner) {
-    if (SandBoxHelper::sharedInstance().isPermissionPath(folder))
+    if (SandBoxHelper::sharedInstance().isPermissionPath(folder, SandBoxHelper::Access::Write))
         return true;
-    QorAlert::alertMessage(tr("无权限访问文件"), owner);
+    QorAlert::alertMessage(AccessRefusal::cannotWrite(folder), owner);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AccessRefusal.h"
 #include "FileTableCellView.h"
 #include "OCUtil.h"
 #include "PathField.h"
@@ -165,8 +166,9 @@ void GatheringViewController::changeButtonClicked() {
 }
 
 void GatheringViewController::openDirectoryButtonClicked() {
-    if (!SandBoxHelper::sharedInstance().openDirectory(folderToOpen(m_filePathLabel->text())))
-        QorAlert::alertMessage(tr("无权限访问文件"), window());
+    const QString folder = folderToOpen(m_filePathLabel->text());
+    if (!SandBoxHelper::sharedInstance().openDirectory(folder))
+        QorAlert::alertMessage(AccessRefusal::cannotRead(folder), window());
 }
 
 void GatheringViewController::startOnEnter(QPushButton* start) {

@@ -418,7 +418,7 @@ TEST_F(CompressPageTest, WithoutAccessNothingStarts) {
     QTest::mouseClick(page->startCompressButton(), Qt::LeftButton);
     const QList<SeenAlert> seen = alerts.take();
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].text, Tr("CompressOptions", "无权限访问文件"));
+    EXPECT_EQ(seen[0].text, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain")));
     EXPECT_TRUE(delegate.dialogArray().isEmpty());
 }
 

@@ -229,7 +229,7 @@ TEST_F(DecompressOptionsTest, NoAccessToTheDestinationKeepsTheDialogOpen) {
     EXPECT_EQ(Field(dialog)->text(), Q(dir / "plain.txt" / "out")) << "an ancestor exists";
     UserClick(dialog->view()->confirmButton());
     const auto [message, detail] = TakeAlert();
-    EXPECT_EQ(message, Tr("DecompressLauncher", "无权限访问文件"));
+    EXPECT_EQ(message, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain.txt" / "out")));
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Count(delegate.dialogArray()), 0);

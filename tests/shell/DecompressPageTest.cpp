@@ -193,7 +193,8 @@ TEST_F(DecompressPageTest, TheDestinationIsCheckedAndNoAccessSaysSo) {
     QTest::mouseClick(page->startDeompressButton(), Qt::LeftButton);
     QorAlert* alert = WaitForWindow<QorAlert>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), Tr("DecompressLauncher", "无权限访问文件"));
+    EXPECT_EQ(alert->text(),
+              Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain.txt" / "out")));
     alert->close();
     EXPECT_TRUE(delegate.dialogArray().isEmpty());
 }
