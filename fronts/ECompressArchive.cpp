@@ -97,9 +97,11 @@ void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringL
         inputs.push_back(Wide(file));
     const QString volume = settings.volumeBytes ? EngineSizeText(*settings.volumeBytes) : QString();
     StartJob([&] {
-        return std::make_unique<CompressCallBackInterface>(
+        auto job = std::make_unique<CompressCallBackInterface>(
             shared_from_this(), Wide(path), std::move(inputs), Wide(settings.password),
             settings.level, Wide(volume), settings.alone);
+        job->SetReplaceExisting(settings.existing == CompressSettings::Existing::Replace);
+        return job;
     });
 }
 

@@ -16,4 +16,8 @@ struct CompressSettings {
     QString password;
     // One archive per item, each named after its item, in the output folder.
     bool alone = false;
+    // What becomes of an archive already at the path: the sources go into it (the command
+    // line's way), or it is replaced once the new archive is complete (the windows ask first).
+    enum class Existing { AddInto, Replace };
+    Existing existing = Existing::AddInto;
 };

@@ -1050,6 +1050,29 @@ Enter the password to continue.</translation>
     </message>
 </context>
 <context>
+    <name>ExistingArchiveQuestion</name>
+    <message>
+        <source>“%1”已存在</source>
+        <translation>“%1” already exists</translation>
+    </message>
+    <message>
+        <source>替换它，还是保留两者并为新压缩包另取名称？</source>
+        <translation>Replace it, or keep both and give the new archive another name?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>保留两者</source>
+        <translation>Keep Both</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerViewController</name>
     <message>
         <source>开启预览</source>

@@ -356,6 +356,27 @@ TEST_F(CompressDialogTest, OtherWordsInThePopUpsWriteTheSameArchive) {
         "text.txt");
 }
 
+TEST_F(CompressDialogTest, AnArchiveAlreadyThereIsAskedAboutFirst) {
+    QPointer<CreateCompressDialog> dialog;
+    ExpectExistingArchiveAnswers(
+        dir.Path(),
+        [&](const fs::path& item, const fs::path& archive) -> QAbstractButton* {
+            dialog = Open(item.parent_path(), {item});
+            TypePath(dialog->view()->pathLabel(), Q(archive));
+            return dialog->view()->confirmButton();
+        },
+        [&] {
+            // A cancel leaves the dialog open to choose again.
+            if (dialog && dialog->isVisible()) {
+                EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
+                dialog->close();
+            }
+            EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+        },
+        "compress_dialog_existing_archive");
+    EXPECT_TRUE(alerts.take().isEmpty());
+}
+
 // Nobody, root included, can write below a file: the alert says so and the dialog stays.
 TEST_F(CompressDialogTest, WithoutAccessNothingStartsAndTheDialogStays) {
     WriteFile(dir / "a.txt", "a");

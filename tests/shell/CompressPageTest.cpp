@@ -410,6 +410,23 @@ TEST_F(CompressPageTest, OtherWordsInThePopUpsWriteTheSameArchive) {
         "a.txt");
 }
 
+TEST_F(CompressPageTest, AnArchiveAlreadyThereIsAskedAboutFirst) {
+    ExpectExistingArchiveAnswers(
+        dir.Path(),
+        [&](const fs::path& item, const fs::path& archive) -> QAbstractButton* {
+            page->dragInFiles({QUrl::fromLocalFile(Q(item))});
+            TypePath(page->filePathLabel(), Q(archive));
+            return page->startCompressButton();
+        },
+        [&] {
+            EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+            page.reset(LayoutResource::instantiate<CompressViewController>());
+            page->show();
+        },
+        nullptr);
+    EXPECT_TRUE(alerts.take().isEmpty());
+}
+
 TEST_F(CompressPageTest, WithoutAccessNothingStarts) {
     WriteFile(dir / "plain", "a file, not a folder");
     page->dragInFiles({In("a.txt")});
