@@ -1,9 +1,12 @@
 #include "CompressCallBackInterface.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "KFailureDiagnosis.h"
 #include "KLog.h"
+#include "KReplacedFile.h"
 #include "KStringConvert.h"
 
 namespace {
@@ -105,7 +108,10 @@ void CompressCallBackInterface::NotifyOutcome(uint32_t result, const std::wstrin
 void CompressCallBackInterface::Run() {
     if (!m_bAlone) {
         const std::wstring archivePath = ArchivePathFor(m_strOutPath, m_nLevel);
-        NotifyOutcome(CompressOne(archivePath, m_vecFiles), archivePath);
+        if (m_bReplace)
+            CompressReplacing(archivePath);
+        else
+            NotifyOutcome(CompressOne(archivePath, m_vecFiles), archivePath);
     } else {
         for (const std::wstring& file : m_vecFiles) {
             const std::wstring archivePath = AloneArchivePathFor(m_strOutPath, file, m_nLevel);
@@ -116,6 +122,29 @@ void CompressCallBackInterface::Run() {
         }
     }
     m_front->NotifyJobEnded();
+}
+
+// The old archive is set aside, not deleted, while the new one is written, so that the engine
+// makes a new archive rather than adding into it; it takes its name back when the compression
+// fails or is stopped, before the failure is told, and goes only once the new one is complete.
+// One that cannot be set aside fails the archive: the sources must not go into it.
+void CompressCallBackInterface::CompressReplacing(const std::wstring& archivePath) {
+    const std::string path = KToUtf8(archivePath);
+    KReplacedFile replaced;
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !replaced.SetAside(path)) {
+        const int error = S_ISDIR(existing.st_mode) ? EISDIR : errno;
+        KLog("cannot replace %s (errno=%d)", path.c_str(), error);
+        m_front->NotifyOutcome(KJobOutcome::Ended(KFailureDiagnosis::OfErrno(error), path, {}));
+        m_front->NotifyProgressWithPercent(-1.0, 0, 0);
+        return;
+    }
+    const uint32_t result = CompressOne(archivePath, m_vecFiles);
+    if (result == 0)
+        replaced.Drop();
+    else
+        replaced.PutBack();
+    NotifyOutcome(result, archivePath);
 }
 
 int32_t CompressCallBackInterface::OpenFileError(const wchar_t* path, uint32_t systemError) {

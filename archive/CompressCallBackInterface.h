@@ -25,6 +25,10 @@ public:
     int32_t OpenFileError(const wchar_t* path, uint32_t systemError) override;
     int32_t ScanError(const wchar_t* path, uint32_t systemError) override;
     void Run() override;
+    // The archive already at the output path is replaced once the new one is complete, instead
+    // of having the sources added into it (the engine's way, and the command line's). Only for
+    // one archive, set before the job starts.
+    void SetReplaceExisting(bool replace) { m_bReplace = replace; }
 
     // ".zip" for level 1, ".7z" otherwise.
     static std::wstring ExtensionFor(uint64_t level);
@@ -37,6 +41,7 @@ public:
 
 private:
     uint32_t CompressOne(const std::wstring& archivePath, const std::vector<std::wstring>& files);
+    void CompressReplacing(const std::wstring& archivePath);
     // A failure goes with its cause, the archive and the source file the engine names.
     void NotifyOutcome(uint32_t result, const std::wstring& archivePath);
     // A source named by the caller that cannot be read fails the archive; one found inside a
@@ -52,6 +57,7 @@ private:
     uint64_t m_nLevel;
     std::wstring m_strPassword;
     bool m_bAlone;
+    bool m_bReplace = false;
     std::wstring m_strVolume;
     bool m_bEncryptNames;
 };

@@ -102,9 +102,11 @@ void ECompressArchive::CompressArchiveCustom(const QString& path, const QStringL
         settings.encryptNames && !settings.password.isEmpty() && !settings.alone &&
         ArchivePathFor(path, settings.level).endsWith(QLatin1String(".7z"), Qt::CaseInsensitive);
     StartJob([&] {
-        return std::make_unique<CompressCallBackInterface>(
+        auto job = std::make_unique<CompressCallBackInterface>(
             shared_from_this(), Wide(path), std::move(inputs), Wide(settings.password),
             settings.level, Wide(volume), settings.alone, encryptNames);
+        job->SetReplaceExisting(settings.existing == CompressSettings::Existing::Replace);
+        return job;
     });
 }
 
@@ -114,9 +116,8 @@ void ECompressArchive::CompressArchiveFaster(const QString& path, const QStringL
 }
 
 void ECompressArchive::CompressArchiveMinimum(const QString& path, const QStringList& files,
-                                              const QString& password, bool encryptNames) {
-    CompressArchiveCustom(path, files,
-                          {kMinimumLevel, std::nullopt, password, false, encryptNames});
+                                              const QString& password) {
+    CompressArchiveCustom(path, files, {kMinimumLevel, std::nullopt, password, false});
 }
 
 void ECompressArchive::CompressArchiveStandAlone(const QString& outDir, const QStringList& files) {

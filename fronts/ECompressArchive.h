@@ -41,9 +41,8 @@ public:
     static constexpr uint kMinimumLevel = 9;
     void CompressArchiveFaster(const QString& path, const QStringList& files,
                                const QString& password);
-    // The smallest is a 7z, whose names the password may hide as well.
     void CompressArchiveMinimum(const QString& path, const QStringList& files,
-                                const QString& password, bool encryptNames = false);
+                                const QString& password);
     void CompressArchiveStandAlone(const QString& outDir, const QStringList& files);
 
     // The size text of a volume label in the engine's letters ("25MB-附件 邮件" gives "25m"), or

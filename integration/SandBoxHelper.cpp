@@ -109,18 +109,29 @@ bool SandBoxHelper::saveFilePermission(const QUrl& folder) {
     return true;
 }
 
-bool SandBoxHelper::isPermissionPath(const QString& path) {
+bool SandBoxHelper::isPermissionPath(const QString& path, Access access) {
+    const bool allowed = m_accessAnswer ? m_accessAnswer(path, access) : systemAllows(path, access);
+    qCInfo(lcSandBox) << (access == Access::Read ? "read" : "write") << "access to" << path
+                      << (allowed ? "allowed" : "refused");
+    return allowed;
+}
+
+bool SandBoxHelper::systemAllows(const QString& path, Access access) {
     const QString valid = getValidPath(path);
+    if (valid.isEmpty())
+        return false;
     const QByteArray native = QFile::encodeName(valid);
-    const bool readable = !valid.isEmpty() && ::access(native.constData(), R_OK) == 0;
-    const bool writable = !valid.isEmpty() && ::access(native.constData(), W_OK) == 0;
-    qCInfo(lcSandBox) << "access to" << path << "through" << valid << "readable:" << readable
-                      << "writable:" << writable;
-    if (!readable || !writable || valid == path)
-        return readable && writable;
-    // What is not made yet is made inside the nearest existing parent: a file there holds
-    // nothing, and a folder must also be searchable.
-    return QFileInfo(valid).isDir() && ::access(native.constData(), X_OK) == 0;
+    const auto allows = [&native](int mode) { return ::access(native.constData(), mode) == 0; };
+    const bool folder = QFileInfo(valid).isDir();
+    // What is not there is looked for, or made, inside its nearest existing parent, which must be
+    // a folder that can be searched (a file holds nothing); that it is gone is the caller's to
+    // notice.
+    if (valid != path)
+        return folder && allows(R_OK | X_OK) && (access == Access::Read || allows(W_OK));
+    if (access == Access::Write)
+        return allows(R_OK | W_OK);
+    // A folder's entries are read only when it can be searched as well.
+    return allows(R_OK) && (!folder || allows(X_OK));
 }
 
 QString SandBoxHelper::getValidPath(const QString& path) {
@@ -222,7 +233,7 @@ void SandBoxHelper::authorizationDeshtopPath() {
 
 bool SandBoxHelper::openDirectory(const QString& path) {
     const QString folder = QFileInfo::exists(path) ? path : desktopPath();
-    if (!isPermissionPath(folder))
+    if (!isPermissionPath(folder, Access::Read))
         return false;
     const QString opener = qEnvironmentVariable("QORVEX_FOLDER_OPENER");
     if (!opener.isEmpty())

@@ -31,9 +31,16 @@ public:
     void stopAccessingWithKey(const QString& path, bool isNeedDelete);
     bool saveFilePermission(const QUrl& folder);
 
-    // True when the path can be read and written, or, for a path not made yet, when its nearest
-    // existing parent is a folder that can be read, written and searched (access(2)).
-    bool isPermissionPath(const QString& path);
+    // What an operation does at a path: reads what is there, or makes or changes something there.
+    enum class Access { Read, Write };
+    // Read: the path can be read (a folder also searched). Write: the path can be read and
+    // written. For a path that is not there, its nearest existing parent is a folder that can be
+    // read and searched, and for writing also written (access(2)).
+    bool isPermissionPath(const QString& path, Access access);
+    using AccessAnswer = std::function<bool(const QString& path, Access access)>;
+    // Answers every access test in place of the system; an empty answer brings the system back.
+    // Tests run as root, whom the system lets read and write almost anything.
+    void setAccessAnswer(AccessAnswer answer) { m_accessAnswer = std::move(answer); }
     // The path itself when it exists, else its nearest existing parent below "/", else "".
     QString getValidPath(const QString& path);
     // The well-known folder the path lies in (desktop, documents, downloads, home), else itself.
@@ -75,9 +82,11 @@ private:
     // True when the path has a grant that still resolves; one that no longer does is dropped.
     bool keepResolvedGrant(const QString& path);
     SandBoxHelper();
+    bool systemAllows(const QString& path, Access access);
     void storeChosen(const QUrl& chosen);
     std::optional<QList<QUrl>> runPanel(const PanelRequest& request, bool hint);
 
     QVariantMap m_bookmarks;
     PanelAnswer m_panelAnswer;
+    AccessAnswer m_accessAnswer;
 };

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "AccessRefusal.h"
+#include "FolderPath.h"
 #include "HandOffContract.h"
 #include "OCUtil.h"
 #include "SandBoxHelper.h"
@@ -82,9 +84,16 @@ std::optional<QString> OpenRequest::refusal() const {
         return missingInput();
     if (const std::optional<QString> refused = handOffRefusal())
         return refused;
-    if (needsOutPath() && !SandBoxHelper::sharedInstance().isPermissionPath(m_handOff.outPath))
-        return tr("无权限访问文件");
+    if (needsOutPath() && !SandBoxHelper::sharedInstance().isPermissionPath(
+                              m_handOff.outPath, SandBoxHelper::Access::Write))
+        return AccessRefusal::cannotWrite(destinationFolder());
     return std::nullopt;
+}
+
+// Compress-here names the archive itself; the others name the folder.
+QString OpenRequest::destinationFolder() const {
+    return m_kind == Kind::CompressHere ? platform::FolderPath::parentOf(m_handOff.outPath)
+                                        : m_handOff.outPath;
 }
 
 std::optional<QString> OpenRequest::handOffRefusal() const {

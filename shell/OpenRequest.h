@@ -39,7 +39,7 @@ public:
 
     // Why nothing of the request can be done, in the user's language; none when it can run: the
     // hand-off list is missing, unreadable or lacks what the kind needs, a path to preview does
-    // not exist, or the destination cannot be read and written.
+    // not exist, or nothing can be written at the destination.
     std::optional<QString> refusal() const;
 
 private:
@@ -48,6 +48,7 @@ private:
     static Kind kindOf(const QString& scheme, const QString& host);
     void readHandOff();
     bool needsOutPath() const;
+    QString destinationFolder() const;
     std::optional<QString> handOffRefusal() const;
     std::optional<QString> missingInput() const;
 

@@ -19,4 +19,8 @@ struct CompressSettings {
     // The names are encrypted with the password too, so that listing the archive asks for it.
     // Only a 7z archive with a password has headers to encrypt; elsewhere it changes nothing.
     bool encryptNames = false;
+    // What becomes of an archive already at the path: the sources go into it (the command
+    // line's way), or it is replaced once the new archive is complete (the windows ask first).
+    enum class Existing { AddInto, Replace };
+    Existing existing = Existing::AddInto;
 };

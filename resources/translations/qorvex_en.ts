@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AccessRefusal</name>
+    <message>
+        <source>无法写入文件夹“%1”</source>
+        <translation>Cannot write to the folder “%1”</translation>
+    </message>
+    <message>
+        <source>无法读取文件夹“%1”</source>
+        <translation>Cannot read the folder “%1”</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”</source>
+        <translation>Cannot read the file “%1”</translation>
+    </message>
+</context>
+<context>
     <name>AutoOpenFolderCheckBox</name>
     <message>
         <source>解压完成后自动打开文件夹</source>
@@ -53,10 +68,6 @@
     <message>
         <source>该压缩格式不支持</source>
         <translation>This archive format is not supported</translation>
-    </message>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
     </message>
 </context>
 <context>
@@ -172,13 +183,6 @@
     <message>
         <source>请填入正确路径</source>
         <translation>Please enter a valid path</translation>
-    </message>
-</context>
-<context>
-    <name>DecompressLauncher</name>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
     </message>
 </context>
 <context>
@@ -561,10 +565,6 @@
         <source>打开文件夹</source>
         <translation>Open folder</translation>
     </message>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
-    </message>
 </context>
 <context>
     <name>HomeSettingViewController</name>
@@ -782,10 +782,6 @@
 </context>
 <context>
     <name>OpenRequest</name>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
-    </message>
     <message>
         <source>找不到要处理的文件清单
 %1</source>
@@ -1127,6 +1123,29 @@ Enter the password again.</translation>
     </message>
 </context>
 <context>
+    <name>ExistingArchiveQuestion</name>
+    <message>
+        <source>“%1”已存在</source>
+        <translation>“%1” already exists</translation>
+    </message>
+    <message>
+        <source>替换它，还是保留两者并为新压缩包另取名称？</source>
+        <translation>Replace it, or keep both and give the new archive another name?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>保留两者</source>
+        <translation>Keep Both</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerViewController</name>
     <message>
         <source>开启预览</source>
@@ -1175,10 +1194,6 @@ Enter the password again.</translation>
     <message>
         <source>请勿导入重名文件</source>
         <translation>A file with this name is already listed</translation>
-    </message>
-    <message>
-        <source>无权限访问文件</source>
-        <translation>No permission to access the files</translation>
     </message>
     <message>
         <source>未选中待压缩文件</source>

@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include "AccessRefusal.h"
 #include "BaseWindowController.h"
+#include "ECompressArchive.h"
+#include "ExistingArchiveQuestion.h"
 #include "FolderPath.h"
 #include "OCUtil.h"
 #include "ProgressDialog.h"
@@ -64,23 +67,46 @@ QString CompressOptions::refusalOf(Verdict verdict) {
 
 bool CompressOptions::start(const Start& start, QWidget* owner) {
     qCInfo(lcCompressOptions) << "checking access to the archive path" << start.archivePath;
-    if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath)) {
-        QorAlert::alertMessage(tr("无权限访问文件"), owner);
+    if (!SandBoxHelper::sharedInstance().isPermissionPath(start.archivePath,
+                                                          SandBoxHelper::Access::Write)) {
+        QorAlert::alertMessage(
+            AccessRefusal::cannotWrite(platform::FolderPath::parentOf(start.archivePath)), owner);
         return false;
     }
+    const std::optional<Start> decided = askAboutExisting(start, owner);
+    if (!decided)
+        return false;
     auto* dialog = BaseWindowController::initWithDialogName<ProgressDialog>();
     dialog->setDialogType(ProgressDialog::DialogType::Compression, true);
-    switch (start.choice) {
-    case Choice::Faster:
-        dialog->StartCompressFaster(start.archivePath, start.files, start.settings.password);
-        break;
-    case Choice::Minimum:
-        dialog->StartCompressMinimum(start.archivePath, start.files, start.settings.password,
-                                     start.settings.encryptNames);
-        break;
-    case Choice::Custom:
-        dialog->StartCompresCustom(start.archivePath, start.files, start.settings);
-        break;
-    }
+    dialog->StartCompresCustom(decided->archivePath, decided->files, settingsOf(*decided));
     return true;
+}
+
+std::optional<CompressOptions::Start> CompressOptions::askAboutExisting(Start start,
+                                                                        QWidget* owner) {
+    if (!QFileInfo::exists(start.archivePath))
+        return start;
+    switch (ExistingArchiveQuestion::ask(start.archivePath, owner)) {
+    case ExistingArchiveQuestion::Answer::Replace:
+        qCInfo(lcCompressOptions) << "the new archive replaces" << start.archivePath;
+        start.settings.existing = CompressSettings::Existing::Replace;
+        return start;
+    case ExistingArchiveQuestion::Answer::KeepBoth:
+        start.archivePath = OCUtil::autoRenameFilePath(start.archivePath);
+        qCInfo(lcCompressOptions) << "the new archive is kept beside as" << start.archivePath;
+        return start;
+    case ExistingArchiveQuestion::Answer::Cancel:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+CompressSettings CompressOptions::settingsOf(const Start& start) {
+    CompressSettings settings = start.settings;
+    if (start.choice != Choice::Custom) {
+        settings.level = start.choice == Choice::Faster ? ECompressArchive::kFasterLevel
+                                                        : ECompressArchive::kMinimumLevel;
+        settings.volumeBytes = std::nullopt;
+    }
+    return settings;
 }

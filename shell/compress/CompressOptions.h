@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "CompressSettings.h"
 
@@ -53,6 +54,14 @@ public:
     };
     // Starts the compression in a new progress window that opens the folder when done. Without
     // access to the archive's folder the application's alert says so over the owner, and nothing
-    // starts: false.
+    // starts: false. An archive already at the path is first asked about, and nothing starts
+    // when the person cancels.
     static bool start(const Start& start, QWidget* owner);
+
+private:
+    // The start as the person decided it for an archive already at its path; none to cancel.
+    static std::optional<Start> askAboutExisting(Start start, QWidget* owner);
+    // The level and volume of the first two choices are the choices' own, whatever the pop-ups
+    // show.
+    static CompressSettings settingsOf(const Start& start);
 };

@@ -1,6 +1,5 @@
 #include "CompressViewController.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 #include "FolderPath.h"
 #include "OCUtil.h"
@@ -70,17 +68,7 @@ void CompressViewController::connectControls() {
     m_controls.connectTo(this);
     connect(m_startCompressButton, &QPushButton::clicked, this,
             &CompressViewController::startCompressButtonClicked);
-    // The start button is the page's default: Enter starts from anywhere on the page but a push
-    // button, which answers Enter itself (a focused "add files" must not start a compression),
-    // as in a dialog.
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-            (focused ? focused : m_startCompressButton)->click();
-        });
-    }
+    startOnEnter(m_startCompressButton);
 }
 
 void CompressViewController::checkButtonClicked(QAbstractButton* sender) {

@@ -38,7 +38,6 @@ CreateDecompressView::CreateDecompressView(QWidget* parent)
     m_pathLabel->installEventFilter(this);
     m_openDirectory->setObjectName(QStringLiteral("openDirectory"));
     m_openDirectory->setAccessibleName(tr("选择解压到的文件夹"));
-    m_openDirectory->setAutoDefault(false);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
     m_confirmButton->setDefault(true);
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "AccessRefusal.h"
 #include "BaseWindowController.h"
 #include "ExtractFolder.h"
 #include "ProgressDialog.h"
@@ -19,9 +20,9 @@ ProgressDialog* extractionWindow(bool openFolder) {
 } // namespace
 
 bool DecompressLauncher::confirmAccess(const QString& folder, QWidget* owner) {
-    if (SandBoxHelper::sharedInstance().isPermissionPath(folder))
+    if (SandBoxHelper::sharedInstance().isPermissionPath(folder, SandBoxHelper::Access::Write))
         return true;
-    QorAlert::alertMessage(tr("无权限访问文件"), owner);
+    QorAlert::alertMessage(AccessRefusal::cannotWrite(folder), owner);
     return false;
 }
 

@@ -3,20 +3,17 @@
 // at once.
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 class DecompressLauncher {
-    Q_DECLARE_TR_FUNCTIONS(DecompressLauncher)
-
 public:
     DecompressLauncher() = delete;
 
-    // True when the folder may be read and written; otherwise the application's alert says so,
-    // over the owner.
+    // True when the folder may be written; otherwise the application's alert names it, over the
+    // owner.
     static bool confirmAccess(const QString& folder, QWidget* owner);
 
     static void extractEach(const QString& folder, const QStringList& archives, bool openFolder);

@@ -19,10 +19,9 @@ DecompressViewController::DecompressViewController(LayoutResource::Key)
     filePathLabel()->setAccessibleName(tr("解压到"));
     m_autoOpenFile->setObjectName(QStringLiteral("autoOpenFile"));
     m_startDeompressButton->setObjectName(QStringLiteral("startDeompressButton"));
-    // A page is no dialog: Enter presses the start button only when it has the keyboard.
-    m_startDeompressButton->setAutoDefault(true);
     connect(m_startDeompressButton, &QPushButton::clicked, this,
             &DecompressViewController::startDeompressButtonClicked);
+    startOnEnter(m_startDeompressButton);
     auto* layout = new QHBoxLayout(optionsArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_autoOpenFile);

@@ -1,5 +1,6 @@
 #include "GatheringViewController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,11 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AccessRefusal.h"
 #include "FileTableCellView.h"
 #include "OCUtil.h"
 #include "PathField.h"
@@ -163,8 +166,20 @@ void GatheringViewController::changeButtonClicked() {
 }
 
 void GatheringViewController::openDirectoryButtonClicked() {
-    if (!SandBoxHelper::sharedInstance().openDirectory(folderToOpen(m_filePathLabel->text())))
-        QorAlert::alertMessage(tr("无权限访问文件"), window());
+    const QString folder = folderToOpen(m_filePathLabel->text());
+    if (!SandBoxHelper::sharedInstance().openDirectory(folder))
+        QorAlert::alertMessage(AccessRefusal::cannotRead(folder), window());
+}
+
+void GatheringViewController::startOnEnter(QPushButton* start) {
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, start, [start] {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            (focused ? focused : start)->click();
+        });
+    }
 }
 
 void GatheringViewController::selectedButtonClicked(QAbstractButton* sender) {

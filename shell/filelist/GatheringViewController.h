@@ -88,6 +88,10 @@ protected:
     QLabel* pathTitle() const { return m_pathTitle; }
     // Below the path field: the page's own options and its start button.
     QWidget* optionsArea() const { return m_optionsArea; }
+    // Makes the start button the page's default: Enter starts from anywhere on the page but a
+    // push button, which answers Enter itself (a focused "add files" must not start), as in a
+    // dialog.
+    void startOnEnter(QPushButton* start);
 
     void hideEvent(QHideEvent* event) override;
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "AccessRefusal.h"
 #include "BaseWindowController.h"
 #include "CreateCompressDialog.h"
 #include "CreateDecompressDialog.h"
@@ -180,8 +181,11 @@ void FileManagerViewController::gather(const QList<QUrl>& urls, Unfold unfold) {
 void FileManagerViewController::addFrom(const QList<QUrl>& urls, qsizetype next, Unfold unfold) {
     for (; next < urls.size(); ++next) {
         const QUrl& url = urls.at(next);
-        if (!SandBoxHelper::sharedInstance().isPermissionPath(url.toLocalFile())) {
-            QorAlert::alertMessage(tr("无权限访问文件"), window());
+        // Browsing and previewing only read: an archive on read-only media or of another user
+        // opens as well as one of the user's own.
+        if (!SandBoxHelper::sharedInstance().isPermissionPath(url.toLocalFile(),
+                                                              SandBoxHelper::Access::Read)) {
+            QorAlert::alertMessage(AccessRefusal::cannotRead(url.toLocalFile()), window());
             return;
         }
         const QorFileDataPtr node = QorFileData::initWithUrl(url);

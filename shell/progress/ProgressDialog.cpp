@@ -217,9 +217,9 @@ void ProgressDialog::StartCompressFaster(const QString& path, const QStringList&
 }
 
 void ProgressDialog::StartCompressMinimum(const QString& path, const QStringList& files,
-                                          const QString& password, bool encryptNames) {
+                                          const QString& password) {
     startCompression(path, ECompressArchive::kMinimumLevel, [=](ECompressArchive& front) {
-        front.CompressArchiveMinimum(path, files, password, encryptNames);
+        front.CompressArchiveMinimum(path, files, password);
     });
 }
 

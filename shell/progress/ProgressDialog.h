@@ -49,7 +49,7 @@ public:
     void StartCompressFaster(const QString& path, const QStringList& files,
                              const QString& password);
     void StartCompressMinimum(const QString& path, const QStringList& files,
-                              const QString& password, bool encryptNames = false);
+                              const QString& password);
     void StartCompresCustom(const QString& path, const QStringList& files,
                             const CompressSettings& settings);
     void StartDecompress(const QString& outDir, const QStringList& files);

@@ -279,5 +279,54 @@ TEST(CompressJob, StopEndsARunningCompression) {
             << "a stopped one-archive-per-file job ends silently";
 }
 
+// The archive at the path is replaced only by a complete new one: a failed or stopped
+// compression leaves it as it was, and nothing of the attempt stays beside it. Without being
+// asked to replace, the engine adds into it, as the command line wants.
+TEST(CompressJob, AnArchiveIsReplacedOnlyByACompleteNewOne) {
+    const std::string old = MakeZip({{"old.txt", "old"}});
+    const struct {
+        const char* name;
+        bool replace;
+        bool missingSource;
+        bool stop;
+        double last;
+        std::vector<std::string> entries; // none when the old archive must be as it was
+    } cases[] = {
+        {"replaced", true, false, false, 100.0, {"new.bin"}},
+        {"failed", true, true, false, -1.0, {}},
+        {"stopped", true, false, true, -1.0, {}},
+        {"added into", false, false, false, 100.0, {"new.bin", "old.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "in" / "new.bin", RandomBytes(2000000, 3));
+        WriteFile(dir / "a.zip", old);
+        std::vector<std::wstring> files{W(dir / "in" / "new.bin")};
+        if (c.missingSource)
+            files.push_back(W(dir / "missing"));
+        auto front = std::make_shared<RecordingCompressFront>();
+        auto job = std::make_unique<CompressCallBackInterface>(front, W(dir / "a.zip"), files, L"",
+                                                               9, L"", false);
+        job->SetReplaceExisting(c.replace);
+        // Paused before it starts, the stop always finds it at work.
+        job->Pause(c.stop);
+        ASSERT_TRUE(job->Start());
+        if (c.stop) {
+            front->log.WaitFor([](const Progress& p) { return p.percent == 0.0; });
+            job->Stop();
+        }
+        job.reset();
+        EXPECT_EQ(front->log.Percents().back(), c.last);
+        EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"a.zip", "in", "in/new.bin"}));
+        if (c.entries.empty()) {
+            EXPECT_EQ(ReadFile(dir / "a.zip"), old);
+            continue;
+        }
+        ASSERT_EQ(Run7zz({"x", "-o" + (dir / "check").string(), (dir / "a.zip").string()}), 0);
+        EXPECT_EQ(TreeOf(dir / "check"), c.entries);
+    }
+}
+
 } // namespace
 } // namespace qorvex::test

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
+#include <unistd.h>
 
 #include "Defaults.h"
 #include "PropertyList.h"
@@ -30,7 +31,10 @@ protected:
         helper.loadBookmard();
         home = Q(TestHome());
     }
-    void TearDown() override { CloseAllAndDrain(); }
+    void TearDown() override {
+        helper.setAccessAnswer({});
+        CloseAllAndDrain();
+    }
 
     QStringList Stored() const { return helper.bookmarksDictionary().keys(); }
     void Store(const QStringList& folders) {
@@ -153,7 +157,8 @@ private:
 
 TEST_F(SandBoxTest, AccessIsTestedOnTheNearestExistingFolderWithoutAPanel) {
     PanelWatch panels;
-    EXPECT_TRUE(helper.isPermissionPath(home + "/Projects/not-yet/archive.zip"));
+    EXPECT_TRUE(helper.isPermissionPath(home + "/Projects/not-yet/archive.zip",
+                                        SandBoxHelper::Access::Write));
     EXPECT_EQ(panels.shown, 0);
 }
 
@@ -166,10 +171,75 @@ TEST_F(SandBoxTest, NoAccessIsTheSystemsAnswerAndNoPanelIsShown) {
     PanelWatch panels;
     for (const QString& path : {QString("/qorvex-nonexistent/out/a.zip"),
                                 home + "/Projects/f.txt/out", home + "/Projects/f.txt/out/a.zip"})
-        EXPECT_FALSE(helper.isPermissionPath(path)) << path.toStdString();
+        EXPECT_FALSE(helper.isPermissionPath(path, SandBoxHelper::Access::Write))
+            << path.toStdString();
     RunFor(50);
     EXPECT_EQ(panels.shown, 0);
     EXPECT_EQ(Stored(), QStringList{home + "/Projects/kept"}) << "nothing granted or dropped";
+}
+
+struct AccessCase {
+    const char* name;
+    fs::path path;
+    bool readable;
+    bool writable;
+};
+
+void ExpectAccess(SandBoxHelper& helper, const std::vector<AccessCase>& cases) {
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(helper.isPermissionPath(Q(c.path), SandBoxHelper::Access::Read), c.readable);
+        EXPECT_EQ(helper.isPermissionPath(Q(c.path), SandBoxHelper::Access::Write), c.writable);
+    }
+}
+
+// Reading asks only for what is there to be readable; writing for the right to make or change.
+TEST_F(SandBoxTest, ReadingAndWritingAreAskedApart) {
+    const fs::path root = TestHome() / "Access";
+    WriteFile(root / "mine.zip", "archive");
+    ExpectAccess(helper, {
+                             {"own file", root / "mine.zip", true, true},
+                             {"folder", root, true, true},
+                             {"not there, in a folder", root / "new.zip", true, true},
+                             {"below a file", root / "mine.zip" / "new.zip", false, false},
+                         });
+}
+
+// What another user meets: files and folders whose modes allow reading but not writing.
+TEST_F(SandBoxTest, ModesDecideReadingAndWritingApart) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes past the mode bits";
+    const fs::path root = TestHome() / "Modes";
+    WriteFile(root / "read-only.zip", "archive");
+    WriteFile(root / "unreadable.zip", "archive");
+    WriteFile(root / "locked" / "inside.zip", "archive");
+    fs::permissions(root / "read-only.zip", fs::perms::owner_read);
+    fs::permissions(root / "unreadable.zip", fs::perms::owner_write);
+    fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectAccess(helper,
+                 {
+                     {"read-only file", root / "read-only.zip", true, false},
+                     {"unreadable file", root / "unreadable.zip", false, false},
+                     {"new file in a read-only folder", root / "locked" / "new.zip", true, false},
+                     {"file in a read-only folder", root / "locked" / "inside.zip", true, true},
+                 });
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+// An answer given in place of the system is asked with the access the caller needs.
+TEST_F(SandBoxTest, AnAnswerInPlaceOfTheSystemHearsWhichAccess) {
+    QList<SandBoxHelper::Access> asked;
+    helper.setAccessAnswer([&](const QString& path, SandBoxHelper::Access access) {
+        EXPECT_EQ(path, home + "/a.zip");
+        asked << access;
+        return access == SandBoxHelper::Access::Read;
+    });
+    EXPECT_TRUE(helper.isPermissionPath(home + "/a.zip", SandBoxHelper::Access::Read));
+    EXPECT_FALSE(helper.isPermissionPath(home + "/a.zip", SandBoxHelper::Access::Write));
+    helper.setAccessAnswer({});
+    EXPECT_EQ(asked, (QList{SandBoxHelper::Access::Read, SandBoxHelper::Access::Write}));
+    EXPECT_FALSE(helper.isPermissionPath("/qorvex-nonexistent/a.zip", SandBoxHelper::Access::Read))
+        << "the system's answer again: nothing of the path exists";
 }
 
 TEST_F(SandBoxTest, AFolderChosenInThePanelIsStoredAsAGrant) {

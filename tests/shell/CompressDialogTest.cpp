@@ -357,6 +357,27 @@ TEST_F(CompressDialogTest, OtherWordsInThePopUpsWriteTheSameArchive) {
         "text.txt");
 }
 
+TEST_F(CompressDialogTest, AnArchiveAlreadyThereIsAskedAboutFirst) {
+    QPointer<CreateCompressDialog> dialog;
+    ExpectExistingArchiveAnswers(
+        dir.Path(),
+        [&](const fs::path& item, const fs::path& archive) -> QAbstractButton* {
+            dialog = Open(item.parent_path(), {item});
+            TypePath(dialog->view()->pathLabel(), Q(archive));
+            return dialog->view()->confirmButton();
+        },
+        [&] {
+            // A cancel leaves the dialog open to choose again.
+            if (dialog && dialog->isVisible()) {
+                EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
+                dialog->close();
+            }
+            EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+        },
+        "compress_dialog_existing_archive");
+    EXPECT_TRUE(alerts.take().isEmpty());
+}
+
 // Nobody, root included, can write below a file: the alert says so and the dialog stays.
 TEST_F(CompressDialogTest, WithoutAccessNothingStartsAndTheDialogStays) {
     WriteFile(dir / "a.txt", "a");
@@ -368,7 +389,7 @@ TEST_F(CompressDialogTest, WithoutAccessNothingStartsAndTheDialogStays) {
     QTest::mouseClick(dialog->view()->confirmButton(), Qt::LeftButton);
     const QList<SeenAlert> seen = alerts.take();
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].text, Tr("CompressOptions", "无权限访问文件"));
+    EXPECT_EQ(seen[0].text, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain")));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
     EXPECT_EQ(delegate.dialogArray().size(), 1);

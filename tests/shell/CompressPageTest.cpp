@@ -410,6 +410,23 @@ TEST_F(CompressPageTest, OtherWordsInThePopUpsWriteTheSameArchive) {
         "a.txt");
 }
 
+TEST_F(CompressPageTest, AnArchiveAlreadyThereIsAskedAboutFirst) {
+    ExpectExistingArchiveAnswers(
+        dir.Path(),
+        [&](const fs::path& item, const fs::path& archive) -> QAbstractButton* {
+            page->dragInFiles({QUrl::fromLocalFile(Q(item))});
+            TypePath(page->filePathLabel(), Q(archive));
+            return page->startCompressButton();
+        },
+        [&] {
+            EXPECT_TRUE(WaitFor([&] { return delegate.dialogArray().isEmpty(); }));
+            page.reset(LayoutResource::instantiate<CompressViewController>());
+            page->show();
+        },
+        nullptr);
+    EXPECT_TRUE(alerts.take().isEmpty());
+}
+
 TEST_F(CompressPageTest, WithoutAccessNothingStarts) {
     WriteFile(dir / "plain", "a file, not a folder");
     page->dragInFiles({In("a.txt")});
@@ -418,7 +435,7 @@ TEST_F(CompressPageTest, WithoutAccessNothingStarts) {
     QTest::mouseClick(page->startCompressButton(), Qt::LeftButton);
     const QList<SeenAlert> seen = alerts.take();
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].text, Tr("CompressOptions", "无权限访问文件"));
+    EXPECT_EQ(seen[0].text, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain")));
     EXPECT_TRUE(delegate.dialogArray().isEmpty());
 }
 

@@ -16,11 +16,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "AlertBox.h"
+#include "ExistingArchiveQuestion.h"
+#include "OCUtil.h"
 #include "PageTestSupport.h"
 #include "PasswordDialog.h"
 #include "PasswordView.h"
@@ -38,12 +41,15 @@ struct SeenAlert {
     QString detail;
 };
 
-// Closes every alert as soon as it is on screen, modal or not, and remembers what it said.
+// Closes every alert as soon as it is on screen, modal or not, and remembers what it said. The
+// question about an archive already there is left to the test that answers it.
 class AlertWatcher {
 public:
     AlertWatcher() {
         m_timer.callOnTimeout([this] {
             for (AlertBox* box : VisibleWindows<AlertBox>()) {
+                if (qobject_cast<ExistingArchiveQuestion*>(box))
+                    continue;
                 seen.append({box->text(), box->informativeText()});
                 if (!screenshot.isEmpty()) {
                     Screenshot(box, screenshot);
@@ -152,6 +158,61 @@ inline void ExpectButtonsAnswerReturn(QWidget* window, const QList<ReturnOnButto
         EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
         EXPECT_TRUE(window->isVisible());
         SandBoxHelper::sharedInstance().setPanelAnswer({});
+    }
+}
+
+// The archive path names an archive that is there: the question comes before anything starts,
+// and each answer does what it says, the old archive never getting the new items. `prepare` types
+// the path into its place and gives the start button; `settle` waits until what started ended.
+inline void ExpectExistingArchiveAnswers(
+    const fs::path& root,
+    const std::function<QAbstractButton*(const fs::path& item, const fs::path& archive)>& prepare,
+    const std::function<void()>& settle, const char* screenshot) {
+    const std::string old = MakeZip({{"old.txt", "old"}});
+    const struct {
+        const char* name;
+        const char* button;
+        bool replaced;
+        bool keptBeside;
+    } cases[] = {
+        {"replace", "替换", true, false},
+        {"keep both", "保留两者", false, true},
+        {"cancel", "取消", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root / c.name;
+        WriteFile(folder / "new.txt", "new");
+        WriteFile(folder / "a.zip", old);
+        const fs::path beside = OCUtil::autoRenameFilePath(Q(folder / "a.zip")).toStdString();
+        QAbstractButton* startButton = prepare(folder / "new.txt", folder / "a.zip");
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            ExistingArchiveQuestion* question = WaitForWindow<ExistingArchiveQuestion>();
+            ASSERT_TRUE(question);
+            asked = question->text();
+            if (screenshot) {
+                Screenshot(question, QString::fromLatin1(screenshot));
+                screenshot = nullptr;
+            }
+            ButtonWithText(question, Tr("ExistingArchiveQuestion", c.button))->click();
+        });
+        QTest::mouseClick(startButton, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(asked, Tr("ExistingArchiveQuestion", "“%1”已存在").arg("a.zip"));
+        std::vector<std::string> tree{"a.zip", "new.txt"};
+        if (c.keptBeside)
+            tree.push_back(beside.filename().string());
+        std::sort(tree.begin(), tree.end());
+        EXPECT_EQ(TreeOf(folder), tree) << "nothing else written or left behind";
+        const fs::path written = c.replaced ? folder / "a.zip" : beside;
+        if (!c.replaced)
+            EXPECT_EQ(ReadFile(folder / "a.zip"), old);
+        if (c.replaced || c.keptBeside) {
+            ASSERT_EQ(Run7zz({"x", "-o" + (root / "check" / c.name).string(), written.string()}),
+                      0);
+            EXPECT_EQ(TreeOf(root / "check" / c.name), std::vector<std::string>{"new.txt"});
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The extraction options dialog as the file manager opens it: what it proposes, where each
 // archive really goes, the typed destination, the folder chooser, no access, the shared setting
 // that opens the folder afterwards, the keyboard, and the extract-to request that opens it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -238,7 +239,7 @@ TEST_F(DecompressOptionsTest, NoAccessToTheDestinationKeepsTheDialogOpen) {
     EXPECT_EQ(Field(dialog)->text(), Q(dir / "plain.txt" / "out")) << "an ancestor exists";
     UserClick(dialog->view()->confirmButton());
     const auto [message, detail] = TakeAlert();
-    EXPECT_EQ(message, Tr("DecompressLauncher", "无权限访问文件"));
+    EXPECT_EQ(message, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain.txt" / "out")));
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Count(delegate.dialogArray()), 0);
@@ -308,6 +309,53 @@ TEST_F(DecompressOptionsTest, TheKeyboardReachesEveryControlAndEscapeCloses) {
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(AllDone());
     EXPECT_EQ(Count(delegate.dialogArray()), 0);
+}
+
+// A focused button answers Return itself: the folder chooser opens its panel (answered as
+// cancelled here) and nothing starts; from elsewhere Return confirms.
+TEST_F(DecompressOptionsTest, AFocusedButtonAnswersReturnItself) {
+    TempDir dir;
+    const fs::path a = MakeArchive(dir / "a.zip", {"one.txt"});
+    const struct {
+        const char* name;
+        std::function<QWidget*(CreateDecompressView&)> control;
+        bool confirms;
+    } cases[] = {
+        {"folder chooser", [](CreateDecompressView& v) { return v.openDirectory(); }, false},
+        {"open-the-folder box", [](CreateDecompressView& v) { return v.autoOpenDirectory(); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int panels = 0;
+        SandBoxHelper::sharedInstance().setPanelAnswer(
+            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
+                ++panels;
+                return std::nullopt;
+            });
+        QPointer<CreateDecompressDialog> dialog =
+            Open([&](CreateDecompressDialog& d) { d.setPath(Q(dir / "out"), {Q(a)}); });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QApplication::setActiveWindow(dialog);
+        QWidget* control = c.control(*dialog->view());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitFor([control] { return control->hasFocus(); }));
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_EQ(panels, c.confirms ? 0 : 1);
+        if (c.confirms) {
+            EXPECT_TRUE(AllDone());
+            EXPECT_EQ(ReadFile(dir / "out" / "a" / "one.txt"), "one.txt");
+        } else {
+            RunFor(100);
+            ASSERT_TRUE(dialog);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(Count(delegate.dialogArray()), 0);
+            dialog->close();
+            EXPECT_TRUE(AllDone());
+        }
+        SandBoxHelper::sharedInstance().setPanelAnswer({});
+    }
+    EXPECT_EQ(TreeOf(dir.Path() / "out"), (std::vector<std::string>{"a", "a/one.txt"}));
 }
 
 void WriteHandOff(const fs::path& outPath, const std::vector<fs::path>& files) {

@@ -193,7 +193,8 @@ TEST_F(DecompressPageTest, TheDestinationIsCheckedAndNoAccessSaysSo) {
     QTest::mouseClick(page->startDeompressButton(), Qt::LeftButton);
     QorAlert* alert = WaitForWindow<QorAlert>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), Tr("DecompressLauncher", "无权限访问文件"));
+    EXPECT_EQ(alert->text(),
+              Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(dir / "plain.txt" / "out")));
     alert->close();
     EXPECT_TRUE(delegate.dialogArray().isEmpty());
 }
@@ -266,6 +267,45 @@ TEST_F(DecompressPageTest, TheKeyboardReachesEveryControl) {
     EXPECT_EQ(ProgressWindows(delegate.dialogArray()), 1) << "Enter starts";
     ASSERT_TRUE(AllDone());
     EXPECT_EQ(ReadFile(dir / "in" / "a" / "one.txt"), "one.txt");
+}
+
+// Return starts from anywhere on the page but a push button, which answers it itself: the
+// buttons open their panels (answered as cancelled here) and start nothing.
+TEST_F(DecompressPageTest, ReturnStartsUnlessAButtonHasTheKeyboard) {
+    page->dragInFiles({Url(a)});
+    const struct {
+        const char* name;
+        QWidget* control;
+        bool starts;
+    } cases[] = {
+        {"path field", page->filePathLabel(), true},
+        {"open-the-folder box", page->autoOpenFile(), true},
+        {"add files", page->addFile(), false},
+        {"change the folder", page->changeButton(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int panels = 0;
+        SandBoxHelper::sharedInstance().setPanelAnswer(
+            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
+                ++panels;
+                return std::nullopt;
+            });
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        c.control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.control, Qt::Key_Return);
+        EXPECT_EQ(panels, c.starts ? 0 : 1);
+        if (c.starts) {
+            EXPECT_TRUE(WaitFor([&] { return fs::exists(dir / "in" / "a" / "one.txt"); }));
+        } else {
+            RunFor(100);
+            EXPECT_FALSE(fs::exists(dir / "in" / "a"));
+        }
+        ASSERT_TRUE(AllDone());
+        fs::remove_all(dir / "in" / "a");
+        SandBoxHelper::sharedInstance().setPanelAnswer({});
+    }
 }
 
 // Two archives dropped on the home page's extract tile open this page with both listed.

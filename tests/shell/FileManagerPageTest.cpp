@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 
 #include "CreateCompressDialog.h"
 #include "CreateCompressView.h"
@@ -50,6 +51,7 @@ protected:
     }
     void TearDown() override {
         SandBoxHelper::sharedInstance().setPanelAnswer({});
+        SandBoxHelper::sharedInstance().setAccessAnswer({});
         page.reset();
         ShellTest::TearDown();
     }
@@ -187,11 +189,68 @@ TEST_F(FileManagerPageTest, AFileWithoutAccessStopsTheDropThere) {
                                            Url(dir / "other" / "notes.txt")}));
     QorAlert* alert = WaitForWindow<QorAlert>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), FileManagerText("无权限访问文件"));
+    EXPECT_EQ(alert->text(), Tr("AccessRefusal", "无法读取文件“%1”").arg(Q(unusable)));
     EXPECT_EQ(Listed(), QStringList{Q(dir / "in" / "notes.txt")});
     EXPECT_TRUE(page->customView2()->isVisible()) << "no refresh";
     EXPECT_EQ(page->filePathButton()->count(), 1);
     UserClick(ButtonWithText(alert, Tr("QorAlert", "确定")));
+}
+
+// Browsing reads and writes nothing: an archive that may be read but not written (read-only
+// media, another user's file) opens with its entries; one that may not be read is refused by
+// name. The system's answer is given in its place, since the tests run as root.
+TEST_F(FileManagerPageTest, AnArchiveOpensWhenItMayBeReadAlone) {
+    const struct {
+        const char* name;
+        SandBoxHelper::Access allowed;
+        QStringList listed;
+        QString alert;
+    } cases[] = {
+        {"read, not written", SandBoxHelper::Access::Read, {Q(archive)}, QString()},
+        {"written, not read",
+         SandBoxHelper::Access::Write,
+         {},
+         Tr("AccessRefusal", "无法读取文件“%1”").arg(Q(archive))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.reset(LayoutResource::instantiate<FileManagerViewController>());
+        page->show();
+        QList<SandBoxHelper::Access> asked;
+        SandBoxHelper::sharedInstance().setAccessAnswer(
+            [&](const QString&, SandBoxHelper::Access access) {
+                asked << access;
+                return access == c.allowed;
+            });
+        ASSERT_TRUE(DropAndWait({Url(archive)}));
+        SandBoxHelper::sharedInstance().setAccessAnswer({});
+        EXPECT_EQ(asked, QList{SandBoxHelper::Access::Read});
+        EXPECT_EQ(Listed(), c.listed);
+        if (!c.listed.isEmpty()) {
+            const QModelIndex top = Child({}, QStringLiteral("a.zip"));
+            tree()->expand(top);
+            QStringList names = Names(top);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{"docs", "skip.txt", "top.txt"}));
+        }
+        QorAlert* alert = c.alert.isEmpty() ? nullptr : WaitForWindow<QorAlert>();
+        EXPECT_EQ(alert ? alert->text() : QString(), c.alert);
+        if (alert)
+            UserClick(ButtonWithText(alert, Tr("QorAlert", "确定")));
+    }
+}
+
+// The same with the modes another user meets: a read-only archive in a read-only folder.
+TEST_F(FileManagerPageTest, AReadOnlyArchiveInAReadOnlyFolderOpens) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes past the mode bits, so nothing is read-only to it";
+    fs::permissions(archive, fs::perms::owner_read);
+    fs::permissions(archive.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool dropped = DropAndWait({Url(archive)});
+    fs::permissions(archive.parent_path(), fs::perms::owner_all);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(Listed(), QStringList{Q(archive)});
+    EXPECT_TRUE(VisibleWindows<QorAlert>().isEmpty());
 }
 
 TEST_F(FileManagerPageTest, TheAddButtonTakesTheChosenFiles) {

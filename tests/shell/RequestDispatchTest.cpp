@@ -327,16 +327,19 @@ TEST_F(RefusalTest, NoAccessToTheDestinationSaysSoAtOnce) {
     const struct {
         const char* url;
         fs::path outPath;
+        // The folder the alert names: compress-here's path is the archive's.
+        fs::path folder;
     } cases[] = {
-        {"QorDecompress://Here", dir / "plain.txt" / "out"},
-        {"QorDecompress://Here", "/qorvex-nonexistent-root/out"},
-        {"QorCompress://Here", dir / "plain.txt" / "out.zip"},
+        {"QorDecompress://Here", dir / "plain.txt" / "out", dir / "plain.txt" / "out"},
+        {"QorDecompress://Here", "/qorvex-nonexistent-root/out", "/qorvex-nonexistent-root/out"},
+        {"QorCompress://Here", dir / "plain.txt" / "out.zip", dir / "plain.txt"},
     };
     const char* screenshot = "alert_no_access";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outPath);
         WriteHandOff(c.outPath, {dir / "a.zip"});
-        ExpectRefused({c.url}, Tr("OpenRequest", "无权限访问文件"), screenshot);
+        ExpectRefused({c.url}, Tr("AccessRefusal", "无法写入文件夹“%1”").arg(Q(c.folder)),
+                      screenshot);
         screenshot = "";
     }
     EXPECT_EQ(TreeOf(dir.Path()), (std::vector<std::string>{"a.zip", "plain.txt"}));
