@@ -326,7 +326,8 @@ TEST_F(QorvexApp, ALaunchThatCannotRunSaysWhyAndEndsWithStatus1) {
         {"no files", [&] { WriteHandOff(dir / "out", {}); }, "QorCompress://Here",
          "The list of files names nothing to process"},
         {"denied destination", [&] { WriteHandOff(dir / "plain.txt" / "out", {dir / "a.zip"}); },
-         "QorDecompress://Here", "No permission to access the files"},
+         "QorDecompress://Here",
+         "Cannot write to the folder \u201c" + (dir / "plain.txt" / "out").string() + "\u201d"},
         {"missing path", [] {}, (dir / "gone.zip").string(),
          "The file does not exist: " + (dir / "gone.zip").string()},
     };
