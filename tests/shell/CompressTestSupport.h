@@ -131,12 +131,7 @@ inline void ExpectButtonsAnswerReturn(QWidget* window, const QList<ReturnOnButto
                                       AlertWatcher& alerts) {
     for (const ReturnOnButton& c : cases) {
         SCOPED_TRACE(c.name);
-        int panels = 0;
-        SandBoxHelper::sharedInstance().setPanelAnswer(
-            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
-                ++panels;
-                return std::nullopt;
-            });
+        const std::shared_ptr<int> panels = CountClosedPanels();
         bool prompted = false;
         if (c.opensPrompt) {
             QTimer::singleShot(0, [&prompted] {
@@ -153,7 +148,7 @@ inline void ExpectButtonsAnswerReturn(QWidget* window, const QList<ReturnOnButto
         if (c.opensPrompt) {
             EXPECT_TRUE(WaitFor([&prompted] { return prompted; }));
         }
-        EXPECT_EQ(panels, c.opensPrompt ? 0 : 1);
+        EXPECT_EQ(*panels, c.opensPrompt ? 0 : 1);
         EXPECT_TRUE(alerts.take().isEmpty()) << "the start was not pressed";
         EXPECT_TRUE(VisibleWindows<ProgressDialog>().isEmpty());
         EXPECT_TRUE(window->isVisible());

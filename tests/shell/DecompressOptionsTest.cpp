@@ -327,12 +327,7 @@ TEST_F(DecompressOptionsTest, AFocusedButtonAnswersReturnItself) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int panels = 0;
-        SandBoxHelper::sharedInstance().setPanelAnswer(
-            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
-                ++panels;
-                return std::nullopt;
-            });
+        const std::shared_ptr<int> panels = CountClosedPanels();
         QPointer<CreateDecompressDialog> dialog =
             Open([&](CreateDecompressDialog& d) { d.setPath(Q(dir / "out"), {Q(a)}); });
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -341,7 +336,7 @@ TEST_F(DecompressOptionsTest, AFocusedButtonAnswersReturnItself) {
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(WaitFor([control] { return control->hasFocus(); }));
         QTest::keyClick(control, Qt::Key_Return);
-        EXPECT_EQ(panels, c.confirms ? 0 : 1);
+        EXPECT_EQ(*panels, c.confirms ? 0 : 1);
         if (c.confirms) {
             EXPECT_TRUE(AllDone());
             EXPECT_EQ(ReadFile(dir / "out" / "a" / "one.txt"), "one.txt");

@@ -285,17 +285,12 @@ TEST_F(DecompressPageTest, ReturnStartsUnlessAButtonHasTheKeyboard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int panels = 0;
-        SandBoxHelper::sharedInstance().setPanelAnswer(
-            [&panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
-                ++panels;
-                return std::nullopt;
-            });
+        const std::shared_ptr<int> panels = CountClosedPanels();
         page->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         c.control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(c.control, Qt::Key_Return);
-        EXPECT_EQ(panels, c.starts ? 0 : 1);
+        EXPECT_EQ(*panels, c.starts ? 0 : 1);
         if (c.starts) {
             EXPECT_TRUE(WaitFor([&] { return fs::exists(dir / "in" / "a" / "one.txt"); }));
         } else {

@@ -11,10 +11,13 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QorView.h"
+#include "SandBoxHelper.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
@@ -22,6 +25,17 @@ namespace qorvex::test {
 
 inline QUrl Url(const fs::path& path) {
     return QUrl::fromLocalFile(Q(path));
+}
+
+// Every folder panel from now on is answered as closed; the count says how many were asked for.
+inline std::shared_ptr<int> CountClosedPanels() {
+    auto panels = std::make_shared<int>(0);
+    SandBoxHelper::sharedInstance().setPanelAnswer(
+        [panels](const SandBoxHelper::PanelRequest&) -> std::optional<QList<QUrl>> {
+            ++*panels;
+            return std::nullopt;
+        });
+    return panels;
 }
 
 // A text of the file manager page in the language under test.

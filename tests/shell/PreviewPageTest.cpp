@@ -390,13 +390,8 @@ TEST_F(PreviewPageTest, AnEncryptedEntryAsksForItsPassword) {
             const QString askedAgain =
                 Tr("PasswordExtractDialog", "压缩包“%1”的密码错误\n请重新输入密码")
                     .arg("locked.7z");
-            PasswordExtractDialog* again = nullptr;
-            ASSERT_TRUE(WaitFor([&] {
-                const QList<PasswordExtractDialog*> prompts =
-                    VisibleWindows<PasswordExtractDialog>();
-                again = prompts.isEmpty() ? nullptr : prompts.constFirst();
-                return again && again->view()->fileName()->text() == askedAgain;
-            }));
+            PasswordExtractDialog* again = WaitForPasswordPrompt(askedAgain);
+            ASSERT_TRUE(again);
             if (c.retyped->isEmpty()) {
                 again->close();
             } else {

@@ -502,13 +502,8 @@ TEST_F(ShellTest, PasswordPromptAnsweredWronglyOrEscaped) {
         EXPECT_EQ(delegate.dialogArray().size(), 2) << "the prompt is registered too";
         c.answer(*prompt);
         for (const char* retry : c.retries) {
-            PasswordExtractDialog* again = nullptr;
-            ASSERT_TRUE(WaitFor([&] {
-                const QList<PasswordExtractDialog*> prompts =
-                    VisibleWindows<PasswordExtractDialog>();
-                again = prompts.isEmpty() ? nullptr : prompts.constFirst();
-                return again && again->view()->fileName()->text() == askedAgain;
-            }));
+            PasswordExtractDialog* again = WaitForPasswordPrompt(askedAgain);
+            ASSERT_TRUE(again);
             EXPECT_EQ(again->parentWidget(), dialog.data()) << "asked again in the same window";
             if (std::string(retry) == "again")
                 Screenshot(again, "prompt_extract_password_wrong");

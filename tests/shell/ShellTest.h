@@ -6,6 +6,9 @@
 
 #include "AppDelegate.h"
 #include "BaseWindowController.h"
+#include "ElidedLabel.h"
+#include "PasswordExtractDialog.h"
+#include "PasswordExtractView.h"
 #include "ShellTestSupport.h"
 
 namespace qorvex::test {
@@ -22,5 +25,16 @@ protected:
 
     AppDelegate delegate;
 };
+
+// The password prompt on screen once it says the text, or null when none does in time.
+inline PasswordExtractDialog* WaitForPasswordPrompt(const QString& text) {
+    PasswordExtractDialog* prompt = nullptr;
+    WaitFor([&] {
+        const QList<PasswordExtractDialog*> prompts = VisibleWindows<PasswordExtractDialog>();
+        prompt = prompts.isEmpty() ? nullptr : prompts.constFirst();
+        return prompt && prompt->view()->fileName()->text() == text;
+    });
+    return prompt && prompt->view()->fileName()->text() == text ? prompt : nullptr;
+}
 
 } // namespace qorvex::test
