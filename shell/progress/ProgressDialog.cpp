@@ -454,6 +454,10 @@ void ProgressDialog::NotifyQuestionWait(KQuestionWait wait) {
     // A job held before its first progress still shows its window, and why it does not move.
     if (wait == KQuestionWait::Waiting)
         showOnFirstNotice();
+    qCInfo(lcProgress).noquote() << (wait == KQuestionWait::Waiting
+                                         ? "held behind another window's question:"
+                                         : "no longer held by another window's question:")
+                                 << windowTitle();
     m_view->setWaitingForQuestion(wait == KQuestionWait::Waiting);
 }
 

@@ -4,7 +4,7 @@
 #   desktop_tools TOOL...  exits 77 (a skip for ctest) unless every tool is there; sets CONVERT
 #   desktop_start          starts the display and the window manager, exports the private home;
 #                          folders qorvex opens are written, one a line, to $WORK/opened
-#   fail, wait_for, clients, painted WINDOW
+#   fail, wait_for, clients, owner_of WINDOW, painted WINDOW
 #
 # The caller sets QORVEX (the program) before sourcing.
 
@@ -95,6 +95,14 @@ desktop_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 
 # The managed windows, bottom to top.
 clients() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
+
+# The window it is transient for, when that is one of ours on screen.
+owner_of() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$owner" ] && clients | tr ' ' '\n' | grep -qix "$owner" && printf '%d\n' "$owner"
+    return 0
+}
 
 # Painted: most of the window is the light grey of a window, not the black of nothing drawn.
 painted() {

@@ -48,13 +48,6 @@ frame_rect() {
     read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
     echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
-# The window it is transient for, when that is one of ours on screen.
-owner_of() {
-    local owner
-    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')
-    [ -n "$owner" ] && clients | tr ' ' '\n' | grep -qix "$owner" && printf '%d\n' "$owner"
-    return 0
-}
 
 PROGRESS=()
 ALERT=

@@ -49,6 +49,8 @@ uint FakeNotificationService::Notify(const QString& appName, uint replacesId,
                                      const QString& body, const QStringList& actions,
                                      const QVariantMap& hints, int timeout) {
     m_sent.push_back({appName, replacesId, appIcon, summary, body, actions, hints, timeout});
+    if (m_listener)
+        m_listener(m_sent.back());
     return idOf(m_sent.size() - 1);
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 namespace qorvex::test {
@@ -54,6 +55,10 @@ public:
     const std::vector<Sent>& sent() const { return m_sent; }
     // The identifier the service gave the notification at that index.
     static uint idOf(size_t index) { return static_cast<uint>(index) + 1; }
+    // Told of each notification as it arrives, once it is written down.
+    void setListener(std::function<void(const Sent&)> listener) {
+        m_listener = std::move(listener);
+    }
 
     void invokeAction(uint id, const QString& actionKey) { emit ActionInvoked(id, actionKey); }
     // As when the user dismissed it.
@@ -72,6 +77,7 @@ private:
     QDBusConnection m_bus;
     bool m_registered = false;
     std::vector<Sent> m_sent;
+    std::function<void(const Sent&)> m_listener;
 };
 
 } // namespace qorvex::test
