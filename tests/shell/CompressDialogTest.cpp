@@ -511,8 +511,9 @@ TEST_F(CompressDialogTest, ThePromptHidesTheNamesOf7zArchivesOnly) {
         });
         QTest::mouseClick(dialog->view()->passwordButton(), Qt::LeftButton);
         EXPECT_EQ(shown, c.offered);
-        if (c.offered)
+        if (c.offered) {
             EXPECT_TRUE(ticked) << "ticked to begin with";
+        }
         ConfirmAndFinish(dialog->view());
         const fs::path archive = work / "F" / c.archive;
         ASSERT_TRUE(fs::exists(archive));

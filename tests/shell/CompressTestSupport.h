@@ -201,8 +201,9 @@ inline void ExpectExistingArchiveAnswers(
         std::sort(tree.begin(), tree.end());
         EXPECT_EQ(TreeOf(folder), tree) << "nothing else written or left behind";
         const fs::path written = c.replaced ? folder / "a.zip" : beside;
-        if (!c.replaced)
+        if (!c.replaced) {
             EXPECT_EQ(ReadFile(folder / "a.zip"), old);
+        }
         if (c.replaced || c.keptBeside) {
             ASSERT_EQ(Run7zz({"x", "-o" + (root / "check" / c.name).string(), written.string()}),
                       0);
