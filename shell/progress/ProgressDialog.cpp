@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,10 +138,7 @@ void ProgressDialog::askToStop() {
     QPushButton* goOn = question->addButton(tr("继续"), QMessageBox::RejectRole);
     question->setDefaultButton(goOn);
     question->setEscapeButton(goOn);
-    if (auto* grid = qobject_cast<QGridLayout*>(question->layout()))
-        grid->addItem(
-            new QSpacerItem(kStopQuestionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-            grid->rowCount(), 0, 1, grid->columnCount());
+    question->keepWidth(kStopQuestionWidth);
     question->setWindowModality(Qt::WindowModal);
     // However it is answered: Escape only hides a message box.
     connect(question, &QMessageBox::finished, question, &QObject::deleteLater);
@@ -431,10 +427,7 @@ void ProgressDialog::AskOverwrite(const QString& existName,
         answers.insert(last, choice.answer);
     }
     alert->setEscapeButton(last);
-    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout()))
-        grid->addItem(
-            new QSpacerItem(kOverwriteAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-            grid->rowCount(), 0, 1, grid->columnCount());
+    alert->keepWidth(kOverwriteAlertWidth);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert, &QMessageBox::finished, alert, [alert, answers, answer = std::move(answer)] {

@@ -1,5 +1,7 @@
 #include "AlertBox.h"
 
+#include <QGridLayout>
+
 #include <QStyle>
 #include <QWindow>
 
@@ -25,4 +27,10 @@ void AlertBox::showEvent(QShowEvent* event) {
     // The window manager keeps a transient window above its parent and moves it along.
     if (windowHandle() && m_owner->windowHandle())
         windowHandle()->setTransientParent(m_owner->windowHandle());
+}
+
+void AlertBox::keepWidth(int width) {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }

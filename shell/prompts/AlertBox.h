@@ -13,6 +13,10 @@ public:
     // box appears in the middle of the screen. The parent, when given, also owns the box.
     explicit AlertBox(QWidget* owner, QWidget* parent = nullptr);
 
+    // A message box sizes itself to its text; this keeps it at least that wide, so that a short
+    // question still looks like a real alert and its buttons sit apart.
+    void keepWidth(int width);
+
 protected:
     // The box knows its final size only here, just before it is mapped.
     void showEvent(QShowEvent* event) override;

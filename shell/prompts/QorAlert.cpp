@@ -1,6 +1,5 @@
 #include "QorAlert.h"
 
-#include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -21,10 +20,7 @@ QorAlert::QorAlert(const QString& message, const QString& detail, QWidget* owner
     setEscapeButton(ok);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    // A message box sizes itself to its text; a two-word message deserves a real alert's width.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addItem(new QSpacerItem(kMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    keepWidth(kMinimumWidth);
 }
 
 void QorAlert::alertMessage(const QString& message, QWidget* owner) {
